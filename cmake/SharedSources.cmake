@@ -1,0 +1,1 @@
+set(KAIRO_SHARED_IN_SRC)
