@@ -7,7 +7,6 @@ int GroupCode(CBoard&, int, int&) { return 0; }
 bool IsDeadShape(int) { return false; }
 int VitalPoint(CBoard&, int) { return 0; }
 bool SelfAtariException(CBoard&, int, bool) { return false; }
-void AnalyseAtari(CBoard&, int) {}
 int ReadTwoLib(CBoard&, int, int) { return 0; }
 int ReadThreeLib(CBoard&, int, int) { return 0; }
 
