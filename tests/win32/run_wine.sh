@@ -35,7 +35,7 @@ trap 'rm -rf "$scratch"' EXIT
 
 for tool in cmake i686-w64-mingw32-g++-posix "$objdump" "$cxxfilt" wine wineboot wineserver; do
   if ! command -v "$tool" >/dev/null; then
-    fail "$tool not found (tests/win32/install_deps.sh installs the tool chain and Wine)"
+    fail "$tool not found (KAIRO_WIN32=1 tools/install-deps.sh installs the tool chain and Wine)"
     finish
   fi
 done
