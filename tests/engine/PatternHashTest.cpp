@@ -65,6 +65,44 @@ TEST(PatternHash, PointStatesFromTheSideToMove) {
   }
 }
 
+// Hashes from an independent implementation of the keys and the rings. Sizes
+// up to 8 reach 5 lines and hash alike in every build; on 9x9 size 11 of C3
+// reaches the top edge 6 lines away, where the keys differ.
+TEST(PatternHash, KnownHashes) {
+  auto empty = EmptyDiagramBoard();
+  uint64_t h[RingCount];
+  if (N == 19) {
+    PatternHashes(*empty, Point(10, 10), h);
+    EXPECT_EQ(h[0], 0x274b2f84fa66497full);
+    EXPECT_EQ(h[11], 0x1b16326212d9f173ull);
+  }
+  PatternHashes(*empty, Point(1, 1), h);
+  EXPECT_EQ(h[0], 0x0c3227421a4f3852ull);
+  EXPECT_EQ(h[8], 0x59ecbf538f758d0full);
+
+  auto b = EmptyDiagramBoard();
+  for (const char* t : {"C4", "D4", "D3", "F6", "H3"}) b->tBoard[PointOfText(t)] = BLACK;
+  for (const char* t : {"C5", "E4", "E3", "D2", "B2", "A7"}) b->tBoard[PointOfText(t)] = WHITE;
+  SettleStrings(*b);
+  struct Case {
+    int side;
+    uint64_t size0, size5, size8, size11, size11on9x9;
+  } cases[] = {
+      {0, 0x3cf8bc46c58f4d75ull, 0xb7036ba23fc313b2ull, 0x3bf0ee778a6283deull,
+       0x2c84fe9e9555a635ull, 0xe07a46e9f8be995dull},
+      {1, 0xcd6950aacc4b3594ull, 0x129e67071ef783e2ull, 0xbb897d9a94915471ull,
+       0xacfd6d738ba6719aull, 0x6003d504e64d4ef2ull},
+  };
+  for (const Case& c : cases) {
+    b->ToMove = c.side;
+    PatternHashes(*b, PointOfText("C3"), h);
+    EXPECT_EQ(h[0], c.size0) << c.side;
+    EXPECT_EQ(h[5], c.size5) << c.side;
+    EXPECT_EQ(h[8], c.size8) << c.side;
+    EXPECT_EQ(h[11], N == 9 ? c.size11on9x9 : c.size11) << c.side;
+  }
+}
+
 TEST(PatternHash, PatternHashIsTheXorOfItsRings) {
   auto b = RandomDiagramBoard(7, A / 2);
   for (int p = 0; p < P; ++p) {
