@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <vector>
@@ -60,7 +61,9 @@ TEST(PatternGeometry, RingSizesInTheCentreAtAnEdgeAndInACorner) {
     }
   // Each corner sees the same quarter of an open board.
   const std::vector<int> corner = {3, 2, 2, 3, 2, 4, 3, 4, 4, 5, 4, 6};
-  for (int p : {Point(1, 1), Point(N, 1), Point(1, N), Point(N, N)}) EXPECT_EQ(RingSizes(p), corner);
+  for (int p : {Point(1, 1), Point(N, 1), Point(1, N), Point(N, N)}) {
+    EXPECT_EQ(RingSizes(p), corner) << PointText(p);
+  }
 }
 
 // Every ring holds exactly the on-board points at its distance, measured here

@@ -2,7 +2,10 @@
 // and playout tables, on positions set up from diagrams.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 #include "DiagramBoard.h"
 #include "HandTable.h"

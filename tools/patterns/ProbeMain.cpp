@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
     std::cerr << "usage: kairo-pattern-probe [--white] POINT... < diagram\n";
     return 2;
   }
-  const std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+  const std::string text((std::istreambuf_iterator<char>(std::cin)),
+                         std::istreambuf_iterator<char>());
   switch (DiagramWidth(text)) {
     case 9: return bs_9x9::Probe(text, toMove, points);
     case 13: return bs_13x13::Probe(text, toMove, points);
