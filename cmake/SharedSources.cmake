@@ -1,1 +1,2 @@
-set(KAIRO_SHARED_IN_SRC)
+set(KAIRO_SHARED_IN_SRC
+  src/CMiniPatterns.cpp)
