@@ -78,7 +78,7 @@ void CBoard::PlayPass() {
 int CBoard::PlayStone(int p, int flags) {
   const int c = ToMove + 1, o = 3 - c;
 
-  // 1-2: the stone and the ring codes around it.
+  // The stone and the ring codes around it.
   Dirty = 0;
   AtariChanged = 0;
   const int oldCode = tShapeCode[p];
@@ -86,8 +86,8 @@ int CBoard::PlayStone(int p, int flags) {
   SetNeighbourColour(p, c);
   tBoard[p] = c;
   tString[p] = p;
-  // Until step 8 counts them, p's liberties must not read as one: captures
-  // below recompute atari marks next to p while they add liberties.
+  // Until the merge counts them, p's liberties must not read as one: the
+  // captures below recompute atari marks next to p while they add liberties.
   tLibs[p] = P;
   tStones[p] = 1;
   tAtariLib[p] = 0;
@@ -96,7 +96,7 @@ int CBoard::PlayStone(int p, int flags) {
     if (tBoard[q] == EMPTY) tDirty[Dirty++] = q;
   }
 
-  // 3: the opponent strings around lose the liberty p.
+  // The opponent strings around lose the liberty p.
   NewMark();
   for (int i : NESW) {
     const int q = p + Dir4[i];
@@ -106,7 +106,7 @@ int CBoard::PlayStone(int p, int flags) {
     }
   }
 
-  // 4: captures.
+  // Captures.
   CapturedStones = -Empties;
   CapturedStrings = 0;
   for (int i : NESW) {
@@ -118,7 +118,7 @@ int CBoard::PlayStone(int p, int flags) {
   }
   CapturedStones += Empties;
 
-  // 5: what the neighbours are now.
+  // What the neighbours are after the captures.
   NewMark();
   int empties = 0, lastEmpty = 0;
   int ownList[4], owns = 0, biggest = 0, maxLibs = 0;
@@ -152,7 +152,7 @@ int CBoard::PlayStone(int p, int flags) {
     }
   }
 
-  // 6: suicide, and the restriction against filling between own strings.
+  // Suicide, and the restriction against filling between own strings.
   if (empties == 0 &&
       (maxLibs <= 1 || ((flags & NoFillBetweenOwn) &&
                         RefusesFillBetweenOwn(*this, p, oldCode, ownList, owns)))) {
@@ -160,7 +160,7 @@ int CBoard::PlayStone(int p, int flags) {
     return 0;
   }
 
-  // 7: positional superko.
+  // Positional superko.
   StoneHash ^= StoneKeys[2 * p + c];
   if (RecordAndTestRepetition() && !(flags & AllowRepetition)) {
     StoneHash ^= StoneKeys[2 * p + c];
@@ -175,7 +175,7 @@ int CBoard::PlayStone(int p, int flags) {
     return 0;
   }
 
-  // 8: the string of p.
+  // The string of p.
   int s = p;
   if (biggest != 0) {
     s = biggest;
@@ -185,7 +185,7 @@ int CBoard::PlayStone(int p, int flags) {
     tLibs[p] = empties;
   }
 
-  // 9: a string left in atari, and the self-atari restrictions.
+  // A string left in atari, and the self-atari restrictions.
   if (tLibs[s] == 1) {
     int lib = lastEmpty;
     if (empties == 0) {
@@ -204,14 +204,14 @@ int CBoard::PlayStone(int p, int flags) {
     UpdateAtariBits(lib);
   }
 
-  // 10: commit; the opponent strings put in atari are analysed for their owner.
+  // Commit; the opponent strings put in atari are analysed for their owner.
   PreviousMoves[2] = PreviousMoves[1];
   PreviousMoves[1] = PreviousMoves[0];
   PreviousMoves[0] = p;
   Escapes = EscapeCaptures = 0;
   for (int i = ataris - 1; i >= 0; --i) AnalyseAtari(*this, atariList[i]);
 
-  // 11: playout weights.
+  // Playout weights: the point played, lifted ko bans, every dirty point.
   ZeroWeight(BLACK, p);
   ZeroWeight(WHITE, p);
   while (Kos > 0) {
@@ -220,7 +220,7 @@ int CBoard::PlayStone(int p, int flags) {
   }
   for (int i = Dirty - 1; i >= 0; --i) UpdateWeights(tDirty[i]);
 
-  // 12: the vital point of a dead shape just captured.
+  // The vital point of a dead shape just captured.
   NakadePoint = 0;
   if (CapturedStones >= 3 && CapturedStones <= 6 && CapturedStrings == 1 &&
       (ShapeProperties(p) & kairo::NakadeCandidate)) {
@@ -229,7 +229,7 @@ int CBoard::PlayStone(int p, int flags) {
       NakadePoint = VitalPoint(*this, tCapturedString[0]);
   }
 
-  // 13: simple ko.
+  // Simple ko.
   if (CapturedStones == 1 && tStones[s] == 1 && tLibs[s] == 1) {
     Kos = 1;
     tKo[0] = lastEmpty;
@@ -239,7 +239,6 @@ int CBoard::PlayStone(int p, int flags) {
     tKo[0] = 0;
   }
 
-  // 14
   UndoPasses = Passes;
   UndoFirstCode = tFirstCode[ToMove][p] < 0;
   if (UndoFirstCode) tFirstCode[ToMove][p] = oldCode;
@@ -249,7 +248,7 @@ int CBoard::PlayStone(int p, int flags) {
   ToMove = 1 - ToMove;
   TwoLibExtension = TwoLibAtari = 0;
 
-  // 15: two- and three-liberty strings, read for the side now to move (colour o).
+  // Two- and three-liberty strings, read for the side now to move (colour o).
   for (int i = LadderChecks - 1; i >= 0; --i) {
     const int r = ReadTwoLib(*this, tLadderCheck[i], 0);
     if (r < 0) TwoLibExtension = -r;
@@ -288,7 +287,7 @@ void CBoard::UndoStone() {
   const int p = PreviousMoves[0];
   ++Empties;
   ToMove = 1 - ToMove;
-  const int c = ToMove + 1, o = 3 - c;
+  const int c = ToMove + 1;
   --MoveCount;
   TwoLibExtension = TwoLibAtari = NakadePoint = 0;
   Escapes = EscapeCaptures = 0;
@@ -298,16 +297,8 @@ void CBoard::UndoStone() {
   if (UndoFirstCode) tFirstCode[ToMove][p] = -1;
   PreviousMoves[0] = PreviousMoves[1];
   PreviousMoves[1] = PreviousMoves[2];
-  StoneHash ^= StoneKeys[2 * p + c];
-  for (int i = CapturedStrings - 1; i >= 0; --i) RestoreString(tCapturedString[i], o);
-  tBoard[p] = EMPTY;
-  GiveBackLiberties(p, o);
-  RebuildOwnStrings(p, c);
+  FullTakeBack(p, c);
   CapturedStrings = CapturedStones = 0;
-  ClearNeighbourColour(p);
-  for (int i = 0; i < AtariChanged; ++i)
-    if (tBoard[tAtariChanged[i]] == EMPTY) RecomputeAtariBits(tAtariChanged[i]);
-  RecomputeAtariBits(p);
   for (int i = Dirty - 1; i >= 0; --i) {
     const int q = tDirty[i];
     if (tBoard[q] == EMPTY) {
@@ -482,6 +473,7 @@ void CBoard::ShortTakeBack(int p, int colour) {
   RecomputeAtariBits(p);
 }
 
+// Also the stone part of UndoStone.
 void CBoard::FullTakeBack(int p, int colour) {
   StoneHash ^= StoneKeys[2 * p + colour];
   for (int i = CapturedStrings - 1; i >= 0; --i) RestoreString(tCapturedString[i], 3 - colour);
@@ -489,7 +481,8 @@ void CBoard::FullTakeBack(int p, int colour) {
   GiveBackLiberties(p, 3 - colour);
   RebuildOwnStrings(p, colour);
   ClearNeighbourColour(p);
-  for (int i = 0; i < AtariChanged; ++i) RecomputeAtariBits(tAtariChanged[i]);
+  for (int i = 0; i < AtariChanged; ++i)
+    if (tBoard[tAtariChanged[i]] == EMPTY) RecomputeAtariBits(tAtariChanged[i]);
   RecomputeAtariBits(p);
 }
 

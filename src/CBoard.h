@@ -96,7 +96,10 @@ class CBoard {
   // played, 0 when refused (board unchanged but for repetition bookkeeping),
   // or the result of a follow-up move that a playout restriction chose instead.
   int PlayStone(int p, int flags);
-  // Takes back the last stone move; valid only right after a successful PlayStone.
+  // Takes back the last stone move; valid only right after a successful
+  // PlayStone. Stones, strings, hash, codes, weights, passes and first codes
+  // are restored (own strings next to the point may get new ids); a ko ban
+  // of the position before is not (Kos becomes 0).
   void UndoStone();
   // Key of the position for the search's transposition table.
   uint64_t PositionKey() const;

@@ -15,10 +15,10 @@ namespace {
 using namespace KR_NS;
 using namespace KR_NS::testing;
 
-// Game count per shard: 250 (four shards per size), ten times more with KAIRO_HEAVY=1.
+// Game count per shard: 125 (eight shards per size), ten times more with KAIRO_HEAVY=1.
 int GamesPerShard() {
   const char* heavy = std::getenv("KAIRO_HEAVY");
-  return heavy && *heavy && std::strcmp(heavy, "0") != 0 ? 2500 : 250;
+  return heavy && *heavy && std::strcmp(heavy, "0") != 0 ? 1250 : 125;
 }
 
 struct Stats {
@@ -189,6 +189,6 @@ TEST_P(RandomGames, StayConsistentMoveByMove) {
               stats.repetitions, stats.undos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, RandomGames, ::testing::Range(0, 4));
+INSTANTIATE_TEST_SUITE_P(Shards, RandomGames, ::testing::Range(0, 8));
 
 }  // namespace

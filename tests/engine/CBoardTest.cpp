@@ -245,8 +245,8 @@ TEST(CBoard, CaptureJoinsStringsAndTheTakeBackSplitsThem) {
   EXPECT_NE(b.tString[At("C1")], b.tString[At("E1")]);
 }
 
+#if KR_N == 9
 TEST(CBoard, DumpText) {
-  if (N != 9) GTEST_SKIP() << "the literal is drawn for 9x9";
   auto t = TestBoard::Make();
   CBoard& b = t->board;
   b.Komi = 13;
@@ -280,5 +280,6 @@ TEST(CBoard, DumpText) {
             "O to move\n");
   EXPECT_EQ(key.str(), "-5800900264464408505");
 }
+#endif
 
 }  // namespace
