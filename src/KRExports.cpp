@@ -5,6 +5,7 @@
 #include <new>
 
 #include "CEngine.h"
+#include "PatternTables.h"
 
 namespace KR_NS {
 
@@ -12,6 +13,7 @@ using kairo::CLock;
 
 void KR_Initialize() {
   if (Engine) return;
+  kairo::AttachLearnedTables();
   Engine = new CEngine;
   Engine->Record.clear();
   Engine->Replay();
