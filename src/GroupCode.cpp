@@ -43,7 +43,7 @@ int GroupCode(CBoard& board, int p, int& sharedFlag) {
   uint32_t props = 0;
   for (int head = 0; head < queued; ++head) {
     const int x = queue[head];
-    props |= kairo::ShapeProperties(board.tShapeCode[x]);
+    props |= kairo::ShapePropertyOf(board.tShapeCode[x]);
     for (int d : Around) {
       const int y = x + d;
       if (board.IsMarked(y)) continue;
@@ -88,7 +88,7 @@ int VitalPoint(CBoard& board, int q) {
   uint32_t bestValue = 0;
   for (int head = 0; head < queued; ++head) {
     const int x = queue[head];
-    const uint32_t value = kairo::ShapeProperties(board.tShapeCode[x]) & Wanted;
+    const uint32_t value = kairo::ShapePropertyOf(board.tShapeCode[x]) & Wanted;
     if (value > bestValue) {
       bestValue = value;
       best = x;

@@ -21,7 +21,7 @@ bool Append(LadderRead& record, int move) {
 int DefenderEstimate(const CBoard& b, int colour, int p) {
   int code = b.tShapeCode[p];
   if (colour == WHITE) code = kairo::SwapColours(code);
-  return (kairo::ShapeProperties(code) >> 16) & 7;
+  return kairo::LibertyEstimate(kairo::ShapePropertyOf(code));
 }
 
 // Tries the attacker's preferred liberty on a copy of b. The copy lives in

@@ -76,7 +76,7 @@ int ReadTwoLib(CBoard& board, int q, int mode) {
         if (board.tLibs[t] == 1) {
           const bool koCapture =
               board.tStones[t] == 1 &&
-              (kairo::ShapeProperties(board.tShapeCode[board.tAtariLib[t]]) & kairo::KoShape);
+              (kairo::ShapePropertyOf(board.tShapeCode[board.tAtariLib[t]]) & kairo::KoShape);
           if (mode == 1 || !koCapture) atari[nAtari++] = t;
         } else if (board.tLibs[t] == 2) {
           twoLib[nTwoLib++] = t;

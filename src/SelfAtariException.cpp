@@ -49,7 +49,7 @@ bool SelfAtariException(CBoard& board, int p, bool ownHadAtari) {
     bool allSame = true;
     for (int i = 1; i < listed; ++i) allSame = allSame && opp[i] == opp[0];
     if (allSame) return false;
-    if (kairo::ShapeProperties(board.tShapeCode[p]) & kairo::FollowUpShape) return false;
+    if (kairo::ShapePropertyOf(board.tShapeCode[p]) & kairo::FollowUpShape) return false;
   }
   for (int i = 0; i < listed; ++i)
     if (board.tLibs[opp[i]] > 1) return true;
