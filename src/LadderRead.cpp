@@ -40,9 +40,6 @@ int DefenderEstimate(const CBoard& b, int colour, int p) {
 bool DefendStep(LadderRead& record, CBoard& b, int s) {
   b.Escapes = 0;
   b.EscapeCaptures = 0;
-  // The analysis appends ladder checks; start them afresh so that the list of
-  // this private copy cannot overflow.
-  b.LadderChecks = 0;
   AnalyseAtari(b, s);
   const int lib = b.tAtariLib[b.tString[s]];
   const int* weight = b.Weights[b.ToMove].tPointWeight;

@@ -36,7 +36,7 @@ int RandomMove(CBoard& b, std::mt19937& rng) {
 
 TEST(TacticsRandomGames, AnnotationsAndReadersHoldAfterEveryMove) {
   const bool heavy = std::getenv("KAIRO_HEAVY") != nullptr;
-  const int games = (heavy ? 200 : 12) * 81 / A + 1;
+  const int games = (heavy ? 1000 : 40) * 81 / A + 1;
   struct Owner {
     History history;
     CBoard board;

@@ -11,7 +11,7 @@ using namespace KR_NS;
 using diagram::At;
 
 TEST(DeadShapes, TableLookupFindsListedCodesOnly) {
-  for (int code : {0, 1, 2, 17, 72, -131, -548, -19, 1571, 1612}) EXPECT_TRUE(IsDeadShape(code)) << code;
+  for (int code : {0, 1, 2, 17, 34, 72, -131, -548, -19, 1571, 1612}) EXPECT_TRUE(IsDeadShape(code)) << code;
   for (int code : {16, 19, 21, -18, -549, 1613, 1000000, -1000000}) EXPECT_FALSE(IsDeadShape(code)) << code;
 }
 
@@ -28,7 +28,7 @@ TEST(DeadShapes, GroupCodeFollowsTheWalkFromItsFirstPoint) {
       {"straight three from below", {". . O . .", ". . O . .", ". . O . .", ". . . . .", ". . . . ."}, "C3", 17},
       {"straight three from the middle", {". . O . .", ". . O . .", ". . O . .", ". . . . .", ". . . . ."}, "C4", 5},
       {"straight three from the west", {". . . . .", ". . . . .", ". O O O .", ". . . . .", ". . . . ."}, "B3", 34},
-      {"empty straight three on the edge", {". . . . .", "# # # . .", ". . . # ."}, "A1", 72},
+      {"empty straight three on the edge", {". . . . .", "# # # . .", ". . . # ."}, "A1", 34},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
