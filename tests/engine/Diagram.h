@@ -1,33 +1,22 @@
-// Positions drawn as text for the engine tests, Go-problem style: rows from
+// Positions drawn as text for the tactics tests, Go-problem style: rows from
 // the top down, the last row on the bottom line and the first column on
 // column A; '#' black, 'O' white, '.' empty, spaces ignored.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <initializer_list>
 #include <memory>
-#include <string>
 
-#include "CBoard.h"
+#include "BoardFixture.h"
 
 namespace KR_NS {
 namespace diagram {
 
-// Point of a text such as "C3" (the letters skip I).
-inline int At(const char* text) {
-  char letter = text[0];
-  int col = letter - 'A' + 1;
-  if (letter > 'I') --col;
-  return Point(col, std::atoi(text + 1));
-}
+using testing::At;
 
 // A board with a history of its own.
-struct Position {
-  History history;
-  CBoard board;
-
+struct Position : testing::TestBoard {
   Position() { board.AttachHistory(&history); }
 
   // Places the stones of a drawing, Black's first and then White's with the
