@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "BoardChecker.h"
+#include "TestScale.h"
 #include "BoardFixture.h"
 
 namespace {
@@ -15,11 +16,9 @@ namespace {
 using namespace KR_NS;
 using namespace KR_NS::testing;
 
-// Game count per shard: 125 (eight shards per size), ten times more with KAIRO_HEAVY=1.
-int GamesPerShard() {
-  const char* heavy = std::getenv("KAIRO_HEAVY");
-  return heavy && *heavy && std::strcmp(heavy, "0") != 0 ? 1250 : 125;
-}
+// Game count per shard: 125 (eight shards per size), ten times more with
+// KAIRO_HEAVY=1, an eighth under the sanitizers.
+int GamesPerShard() { return kairo::testing::Scaled(125, 1250); }
 
 struct Stats {
   long moves = 0, passes = 0, captures = 0, kos = 0, suicides = 0, repetitions = 0, undos = 0;
