@@ -5,6 +5,8 @@
 #include <new>
 
 #include "CEngine.h"
+#include "CRandomPlayer.h"
+#include "Score.h"
 #include "PatternTables.h"
 
 namespace KR_NS {
@@ -99,7 +101,21 @@ int KR_SelectMove(int, int, int, int, int) {
   return PASS;
 }
 
-double KR_Evaluate() { return 0.0; }
+double KR_Evaluate() {
+  if (!Engine) return 0.0;
+  CLock guard(&Engine->Lock);
+  // A fresh generator seeded 0 makes equal positions give equal answers.
+  CRandomPlayer player;
+  constexpr int Playouts = 200;
+  int blackWins = 0;
+  for (int i = 0; i < Playouts; ++i) {
+    CBoard board = Engine->CurrentBoard;
+    player.PlayToEnd(board);
+    if (Score(board) > 0) ++blackWins;
+  }
+  const int wins = Engine->CurrentBoard.ToMove == 0 ? blackWins : Playouts - blackWins;
+  return wins / static_cast<double>(Playouts);
+}
 
 void KR_StopThinking() {
   if (!Engine) return;
