@@ -239,4 +239,31 @@ TEST_F(PatternLookup, PlayoutWeightMultipliesTheTwoTables) {
   EXPECT_EQ(PlayoutPatternWeight(*b, points[2]), 1.0f);
 }
 
+// Every point's playout weight is found under its size-0 hash, edges and
+// corners included, with stones of every liberty count around.
+TEST_F(PatternLookup, PlayoutWeightOfEveryPointUsesItsNeighbourPattern) {
+  auto b = RandomDiagramBoard(13, A / 2);
+  kairo::HandTable a(kairo::PlayoutTableAShape.Mask, 4);
+  std::vector<std::pair<uint64_t, float>> stored;
+  for (int p = 0; p < P; ++p) {
+    if (b->tBoard[p] != EMPTY) continue;
+    const uint64_t h = RingHash(*b, p, 0);
+    if (std::none_of(stored.begin(), stored.end(), [&](auto& e) { return e.first == h; }) &&
+        a.InsertWeight(h, 2.0f + static_cast<float>(stored.size())))
+      stored.push_back({h, 2.0f + static_cast<float>(stored.size())});
+  }
+  a.AttachTo(kairo::PlayoutTableA);
+  int checked = 0;
+  for (int p = 0; p < P; ++p) {
+    if (b->tBoard[p] != EMPTY) continue;
+    const uint64_t h = RingHash(*b, p, 0);
+    for (auto& e : stored)
+      if (e.first == h) {
+        EXPECT_EQ(PlayoutPatternWeight(*b, p), e.second) << PointText(p);
+        ++checked;
+      }
+  }
+  EXPECT_GT(checked, A / 4);
+}
+
 }  // namespace
