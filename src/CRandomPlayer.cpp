@@ -27,6 +27,11 @@ uint32_t Scale(uint32_t weight, float factor) {
   return static_cast<uint32_t>(f);
 }
 
+// x mod n for a 32-bit x; a sum of weights beyond 32 bits leaves x as it is.
+uint64_t Reduce(uint32_t x, uint64_t n) {
+  return n <= 0xFFFFFFFFu ? x % static_cast<uint32_t>(n) : x;
+}
+
 }  // namespace
 
 int CRandomPlayer::BuildCandidates(CBoard& board, Candidate* list) {
@@ -77,8 +82,8 @@ int CRandomPlayer::GenerateMove(CBoard& board) {
 
   while (n > 0) {
     const uint64_t boardWeight = static_cast<uint32_t>(weights.WeightTotal);
-    if (Random.Next() % (boardWeight + listWeight) <= boardWeight) break;
-    uint64_t r = Random.Next() % listWeight;
+    if (Reduce(Random.Next(), boardWeight + listWeight) <= boardWeight) break;
+    uint64_t r = Reduce(Random.Next(), listWeight);
     int i = 0;
     while (r >= list[i].Weight) r -= list[i++].Weight;
     const int p = list[i].Point;
