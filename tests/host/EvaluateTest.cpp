@@ -2,6 +2,9 @@
 // 200 playouts won by the side to move, the same on every call.
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "KR-Multi.h"
 
 namespace {
@@ -64,6 +67,24 @@ TEST_P(Evaluate, ClearWinnerWinsAlmostEveryPlayout) {
   EXPECT_EQ(KR_GetPlayerToMove(), 1);
   EXPECT_EQ(KR_GetStone(At(4, 1)), 1);
   EXPECT_EQ(KR_GetStone(At(3, W())), 0);
+}
+
+// Each call has its own player: callers on several threads all get the
+// value of a call made alone.
+TEST(EvaluateFromThreads, EveryCallerGetsTheSameValue) {
+  KR_Initialize();
+  ASSERT_TRUE(KR_SetBoardSize(9, 9));
+  for (int p : {5 * 11 + 5, 3 * 11 + 3, 7 * 11 + 7}) ASSERT_EQ(KR_PlayMove(p), 0);
+  const double alone = KR_Evaluate();
+  std::vector<double> values(3 * 3, -1.0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 3; ++t)
+    threads.emplace_back([t, &values] {
+      for (int i = 0; i < 3; ++i) values[t * 3 + i] = KR_Evaluate();
+    });
+  for (auto& th : threads) th.join();
+  for (double v : values) EXPECT_EQ(v, alone);
+  KR_Destroy();
 }
 
 TEST(EvaluateWithoutInstance, AnswersZero) {
