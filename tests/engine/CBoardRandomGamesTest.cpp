@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "BoardChecker.h"
+#include "TestScale.h"
 #include "BoardFixture.h"
 
 namespace {
@@ -15,11 +16,9 @@ namespace {
 using namespace KR_NS;
 using namespace KR_NS::testing;
 
-// Game count per shard: 125 (eight shards per size), ten times more with KAIRO_HEAVY=1.
-int GamesPerShard() {
-  const char* heavy = std::getenv("KAIRO_HEAVY");
-  return heavy && *heavy && std::strcmp(heavy, "0") != 0 ? 1250 : 125;
-}
+// Game count per shard: 125 (eight shards per size), ten times more with
+// KAIRO_HEAVY=1, an eighth under the sanitizers.
+int GamesPerShard() { return kairo::testing::Scaled(125, 1250); }
 
 struct Stats {
   long moves = 0, passes = 0, captures = 0, kos = 0, suicides = 0, repetitions = 0, undos = 0;
@@ -176,12 +175,14 @@ TEST_P(RandomGames, StayConsistentMoveByMove) {
   Stats stats;
   PlayRandomGames(static_cast<uint32_t>(GetParam() * 100000), games, stats);
   if (HasFatalFailure()) return;
-  // Every kind of move happened.
+  // Every kind of move happened (the short sanitizer runs may miss the rare ones).
   EXPECT_GT(stats.captures, 0);
-  EXPECT_GT(stats.kos, 0);
   EXPECT_GT(stats.suicides, 0);
-  EXPECT_GT(stats.repetitions, 0);
-  EXPECT_GT(stats.passes, 0);
+  if (games >= 125) {
+    EXPECT_GT(stats.kos, 0);
+    EXPECT_GT(stats.repetitions, 0);
+    EXPECT_GT(stats.passes, 0);
+  }
   RecordProperty("moves", std::to_string(stats.moves));
   std::printf("%d games: %ld moves, %ld passes, %ld captures, %ld kos, %ld suicides refused, "
               "%ld repetitions refused, %ld take-backs\n",
