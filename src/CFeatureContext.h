@@ -15,6 +15,8 @@ namespace KR_NS {
 class CFeatureContext {
  public:
   // Analyses board, which must stay unchanged while the context is used.
+  // The trial plays on copies of the board record into its History past its
+  // last move, so the board and its History must be private to the thread.
   explicit CFeatureContext(const CBoard& board);
   CFeatureContext(const CFeatureContext&) = delete;
   CFeatureContext& operator=(const CFeatureContext&) = delete;
