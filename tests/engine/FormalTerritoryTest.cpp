@@ -1,0 +1,192 @@
+// Unconditional life and the territory it secures, on small positions.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "CFormalTerritory.h"
+#include "Diagram.h"
+
+namespace {
+
+using namespace KR_NS;
+using namespace KR_NS::testing;
+
+struct Case {
+  const char* name;
+  Diagram position;
+  Diagram expected;  // '1' Black's, '2' White's, '.' unsettled; outside: unsettled
+  int safeBlack, safeWhite;
+};
+
+const Case Cases[] = {
+    {"two separate eyes on the edge: stones and eyes",
+     {
+         "# # # # .",
+         ". # . # .",
+     },
+     {
+         "1 1 1 1 .",
+         "1 1 1 1 .",
+     },
+     6, 0},
+    {"one two-point eye is a single vital region",
+     {
+         "# # # .",
+         ". . # .",
+     },
+     {
+         ". . . .",
+         ". . . .",
+     },
+     0, 0},
+    {"a region with an empty point that touches no block is not vital",
+     {
+         "# # # # # # #",
+         "# . . . # . #",
+         "# . . . # # #",
+         "# . . . # # #",
+         "# # # # # # #",
+     },
+     {
+         ". . . . . . .",
+         ". . . . . . .",
+         ". . . . . . .",
+         ". . . . . . .",
+         ". . . . . . .",
+     },
+     0, 0},
+    // Each block has one eye and shares with the other the region of D1 and
+    // the white stone E1, which touches only the right-hand block.
+    {"vitality asks every point of a region, stones too, to touch the block",
+     {
+         "# # . # # # # #",
+         ". # # . O # . #",
+     },
+     {
+         ". . . . . . . .",
+         ". . . . . . . .",
+     },
+     0, 0},
+    {"with a second eye the block lives, and White cannot live in the hole",
+     {
+         "# # # # # # #",
+         "# . . . # . #",
+         "# . O . # # #",
+         "# . . . # . #",
+         "# # # # # # #",
+     },
+     {
+         "1 1 1 1 1 1 1",
+         "1 1 1 1 1 1 1",
+         "1 1 1 1 1 1 1",
+         "1 1 1 1 1 1 1",
+         "1 1 1 1 1 1 1",
+     },
+     24, 0},
+    {"White can live in a corner of nine points",
+     {
+         "# # # # # #",
+         ". . . # . #",
+         ". . . # # #",
+         ". . . # . #",
+     },
+     {
+         "1 1 1 1 1 1",
+         ". . . 1 1 1",
+         ". . . 1 1 1",
+         ". . . 1 1 1",
+     },
+     13, 0},
+    {"but not in a corner of six, where two adjacent points stay empty",
+     {
+         "# # # # # #",
+         "# # # # . #",
+         ". . . # # #",
+         ". . . # . #",
+     },
+     {
+         "1 1 1 1 1 1",
+         "1 1 1 1 1 1",
+         "1 1 1 1 1 1",
+         "1 1 1 1 1 1",
+     },
+     16, 0},
+    {"a dead stone in a vital region is Black's",
+     {
+         "# # # # # .",
+         "O . # . # .",
+     },
+     {
+         "1 1 1 1 1 .",
+         "1 1 1 1 1 .",
+     },
+     7, 0},
+    {"two living groups and a neutral point between them",
+     {
+         "# # # # # # #",
+         "# . # . # . #",
+         "# # # # # # #",
+         "O O O . # . #",
+         "O . O O # # #",
+         ". O O O # . #",
+     },
+     {
+         "1 1 1 1 1 1 1",
+         "1 1 1 1 1 1 1",
+         "1 1 1 1 1 1 1",
+         "2 2 2 . 1 1 1",
+         "2 2 2 2 1 1 1",
+         "2 2 2 2 1 1 1",
+     },
+     25, 9},
+};
+
+// Runs the standard order and renders the result over the diagram's area.
+Diagram Analyse(const Case& c, CFormalTerritory& ft) {
+  ft.Run();
+  Diagram got;
+  int w = DiagramWidth(c.expected), h = DiagramHeight(c.expected);
+  for (int r = h; r >= 1; --r) {
+    std::string line;
+    for (int col = 1; col <= w; ++col) {
+      if (col > 1) line += ' ';
+      line += ".12"[ft.Territory[Point(col, r)]];
+    }
+    got.push_back(line);
+  }
+  return got;
+}
+
+TEST(FormalTerritory, Cases) {
+  for (const Case& c : Cases) {
+    SCOPED_TRACE(c.name);
+    auto history = std::make_unique<History>();
+    auto board = std::make_unique<CBoard>();
+    SetUpPosition(*board, *history, c.position);
+    auto ft = std::make_unique<CFormalTerritory>(*board);
+    EXPECT_EQ(Analyse(c, *ft), c.expected);
+    EXPECT_EQ(ft->SafeStones[0], c.safeBlack);
+    EXPECT_EQ(ft->SafeStones[1], c.safeWhite);
+    int w = DiagramWidth(c.expected), h = DiagramHeight(c.expected);
+    for (int p = 0; p < P; ++p) {
+      bool outside = !OnBoard(p) || ColOf(p) > w || row(p) >= h;
+      if (outside) {
+        EXPECT_EQ(ft->Territory[p], 0) << PointText(p);
+      }
+    }
+  }
+}
+
+TEST(FormalTerritory, EmptyBoardSettlesNothing) {
+  auto history = std::make_unique<History>();
+  auto board = std::make_unique<CBoard>();
+  SetUpPosition(*board, *history, {});
+  auto ft = std::make_unique<CFormalTerritory>(*board);
+  ft->Run();
+  for (int p = 0; p < P; ++p) EXPECT_EQ(ft->Territory[p], 0);
+  EXPECT_EQ(ft->SafeStones[0], 0);
+  EXPECT_EQ(ft->SafeStones[1], 0);
+}
+
+}  // namespace
