@@ -1,1 +1,3 @@
 set(KAIRO_SHARED_IN_SRC)
+# Learned pattern tables and their record type: size-independent.
+list(APPEND KAIRO_SHARED_IN_SRC src/patterns/PatternWeightTable.cpp src/patterns/PatternTables.cpp)

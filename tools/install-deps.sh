@@ -21,4 +21,4 @@ if printf '%s\n' "${missing[@]}" | grep -q ':i386$'; then
 fi
 echo "installing: ${missing[*]}"
 apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+apt-get install -y -qq "${missing[@]}" >/dev/null

@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# Builds the win32 preset, checks the export and import tables of
+# KR-Multi.dll and runs the DLL smoke host under Wine, headless.
+# Prints one line per failed check, closes with "N passed, M failed" (the
+# table checks and the smoke host's checks together) and exits nonzero on
+# any failure.
+#
+# The Wine prefix lives outside the work tree (KAIRO_WINEPREFIX, default
+# ${TMPDIR:-/tmp}/kairo-wine32-<uid>) and is made on first use.
+set -uo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+build=$root/build/win32
+dll=$build/KR-Multi.dll
+host=$build/kairo_dll_smoke.exe
+objdump=i686-w64-mingw32-objdump
+cxxfilt=i686-w64-mingw32-c++filt
+command -v "$cxxfilt" >/dev/null || cxxfilt=c++filt
+
+passed=0
+failed=0
+pass() { passed=$((passed + 1)); }
+fail() {
+  failed=$((failed + 1))
+  echo "FAIL: $*"
+}
+finish() {
+  echo "$passed passed, $failed failed"
+  [ "$failed" -eq 0 ] && exit 0
+  exit 1
+}
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/kairo-win32.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+
+for tool in cmake i686-w64-mingw32-g++-posix "$objdump" "$cxxfilt" wine wineboot wineserver; do
+  if ! command -v "$tool" >/dev/null; then
+    fail "$tool not found (KAIRO_WIN32=1 tools/install-deps.sh installs the tool chain and Wine)"
+    finish
+  fi
+done
+
+# Build: configure once, then an incremental build (a no-op when up to date).
+cd "$root" || exit 1
+if [ ! -f "$build/CMakeCache.txt" ] && ! cmake --preset win32 >"$scratch/build.log" 2>&1; then
+  tail -n 40 "$scratch/build.log"
+  fail "cmake --preset win32"
+  finish
+fi
+if ! cmake --build --preset win32 -j"$(nproc)" >"$scratch/build.log" 2>&1; then
+  tail -n 40 "$scratch/build.log"
+  fail "cmake --build --preset win32"
+  finish
+fi
+
+# The DLL is 32-bit x86.
+if "$objdump" -f "$dll" | grep -q 'file format pei-i386'; then
+  pass
+else
+  fail "$dll is not a 32-bit x86 DLL"
+fi
+
+# Export table: the 25 undecorated names and their twins in the three size
+# namespaces, with the parameter lists of the public header; nothing else.
+operations=("KR_Initialize()" "KR_Destroy()" "KR_SetMemorySize(int, bool)"
+  "KR_SetBoardSize(int, int)" "KR_GetBoardWidth()" "KR_GetBoardHeight()" "KR_NewGame()"
+  "KR_AddHandicapStone(int)" "KR_SetKomi(int)" "KR_GetKomi()" "KR_PlayMove(int)" "KR_Undo()"
+  "KR_GetStone(int)" "KR_GetPlayerToMove()" "KR_GetPrisoners(int)"
+  "KR_SelectMove(int, int, int, int, int)" "KR_Evaluate()" "KR_StopThinking()"
+  "KR_ComputeFinalStatus()" "KR_GetFinalScore()" "KR_GetFinalStatus()" "KR_IsGameOver()"
+  "KR_MoveShape()" "KR_GetExpectedOwner(int)" "KR_GetExpectedScore()")
+expected=$(
+  for op in "${operations[@]}"; do
+    echo "${op%%(*}"
+    for ns in bs_9x9 bs_13x13 bs_19x19; do echo "$ns::$op"; done
+  done | LC_ALL=C sort)
+actual=$("$objdump" -p "$dll" |
+  sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' |
+  sed -n 's/^[[:space:]]*\[[[:space:]]*[0-9]*\][[:space:]]*//p' |
+  "$cxxfilt" --no-strip-underscore | LC_ALL=C sort)
+if [ "$expected" = "$actual" ]; then
+  pass
+else
+  fail "export table of KR-Multi.dll differs from the expected 100 names (< expected, > actual):"
+  diff <(echo "$expected") <(echo "$actual") | grep '^[<>]'
+fi
+
+# Imports: system DLLs only, for the library and for the host that loads it
+# (no C++ runtime, libgcc or winpthread DLLs to ship or to find).
+system_dll='^(kernel32|msvcrt|ntdll|advapi32|user32|ucrtbase|api-ms-win-[a-z0-9-]+)\.dll$'
+for image in "$dll" "$host"; do
+  imports=$("$objdump" -p "$image" | sed -n 's/^[[:space:]]*DLL Name: //p')
+  others=$(echo "$imports" | grep -Eiv "$system_dll" || true)
+  if [ -n "$imports" ] && [ -z "$others" ]; then
+    pass
+  else
+    fail "$(basename "$image") imports non-system DLLs:" $others
+  fi
+done
+
+# Wine, headless: no display, no debug channels, no Mono or Gecko installer.
+unset DISPLAY WAYLAND_DISPLAY
+export WINEPREFIX=${KAIRO_WINEPREFIX:-${TMPDIR:-/tmp}/kairo-wine32-$(id -u)}
+export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+ready=$WINEPREFIX/.kairo-ready
+if [ ! -f "$ready" ]; then
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  # One initialisation at a time when several runs start on a fresh machine.
+  exec 9>"$WINEPREFIX.lock"
+  flock 9
+  if [ ! -f "$ready" ]; then
+    if timeout 300 wineboot -i >"$scratch/wineboot.log" 2>&1 </dev/null &&
+       timeout 120 wineserver -w; then
+      touch "$ready"
+    else
+      cat "$scratch/wineboot.log"
+      fail "could not initialise the Wine prefix $WINEPREFIX"
+      finish
+    fi
+  fi
+  flock -u 9
+fi
+
+# The host finds KR-Multi.dll beside itself, as a real host would.
+(cd "$build" && timeout 300 wine kairo_dll_smoke.exe) \
+  >"$scratch/smoke.out" 2>"$scratch/smoke.err" </dev/null
+status=$?
+tr -d '\r' <"$scratch/smoke.out" >"$scratch/smoke.txt"
+closing=$(tail -n 1 "$scratch/smoke.txt")
+if [[ $closing =~ ^([0-9]+)\ passed,\ ([0-9]+)\ failed$ ]]; then
+  sed '$d' "$scratch/smoke.txt"
+  passed=$((passed + BASH_REMATCH[1]))
+  failed=$((failed + BASH_REMATCH[2]))
+  if [ "$status" -ne 0 ] && [ "${BASH_REMATCH[2]}" -eq 0 ]; then
+    fail "kairo_dll_smoke.exe exited with status $status after reporting no failure"
+  elif [ "$status" -eq 0 ] && [ "${BASH_REMATCH[2]}" -ne 0 ]; then
+    fail "kairo_dll_smoke.exe exited with status 0 after reporting failures"
+  fi
+else
+  cat "$scratch/smoke.txt"
+  tr -d '\r' <"$scratch/smoke.err"
+  fail "kairo_dll_smoke.exe ended without its closing line (exit status $status)"
+fi
+finish

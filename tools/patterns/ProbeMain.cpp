@@ -1,0 +1,60 @@
+// kairo-pattern-probe: reads a board diagram from standard input and prints,
+// for each point named on the command line, its geometric pattern hashes of
+// all twelve sizes and their lookups in the learned tables.
+//
+//   kairo-pattern-probe [--white] POINT... < diagram
+//
+// The diagram has one line per row, the top row first, with '.' for empty,
+// '#' or 'X' for black and 'O' for white; other characters (row numbers,
+// spaces) are ignored and lines without a full row are skipped. Its width
+// (9, 13 or 19) chooses the size build.
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace bs_9x9 { int Probe(const std::string&, int, const std::vector<std::string>&); }
+namespace bs_13x13 { int Probe(const std::string&, int, const std::vector<std::string>&); }
+namespace bs_19x19 { int Probe(const std::string&, int, const std::vector<std::string>&); }
+
+namespace {
+
+// Width of the first line that holds a full row of 9, 13 or 19 points.
+int DiagramWidth(const std::string& text) {
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    int count = 0;
+    for (char c : line) count += std::string(".#XxOo").find(c) != std::string::npos;
+    if (count == 9 || count == 13 || count == 19) return count;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int toMove = 0;
+  std::vector<std::string> points;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--white")
+      toMove = 1;
+    else
+      points.push_back(arg);
+  }
+  if (points.empty()) {
+    std::cerr << "usage: kairo-pattern-probe [--white] POINT... < diagram\n";
+    return 2;
+  }
+  const std::string text((std::istreambuf_iterator<char>(std::cin)),
+                         std::istreambuf_iterator<char>());
+  switch (DiagramWidth(text)) {
+    case 9: return bs_9x9::Probe(text, toMove, points);
+    case 13: return bs_13x13::Probe(text, toMove, points);
+    case 19: return bs_19x19::Probe(text, toMove, points);
+  }
+  std::cerr << "no row of 9, 13 or 19 points in the diagram\n";
+  return 1;
+}
