@@ -1,10 +1,11 @@
-// Test positions drawn as text. A diagram is a list of rows, top row first;
-// '#' is a black stone, 'O' a white stone, '.' an empty point, spaces are
-// ignored. It covers the bottom-left corner of the board; the points outside
-// it are empty, or with WhiteFiller a white mass with an eye on every point
-// of even column and even row that does not touch the diagram. The filler is
-// unconditionally alive and every one of its points is White's; diagrams used
-// with it keep their top row and right-hand column free of empty points.
+// Test positions drawn as text and set up by playing their stones. A diagram
+// is a list of rows, top row first, in the characters of DiagramBoard.h ('#'
+// black, 'O' white, '.' empty); spaces are ignored. It covers the bottom-left
+// corner of the board; the points outside it are empty, or with WhiteFiller a
+// white mass with an eye on every point of even column and even row that
+// does not touch the diagram. The filler is unconditionally alive and every
+// one of its points is White's; diagrams used with it keep their top row and
+// right-hand column free of empty points.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "CBoard.h"
+#include "DiagramBoard.h"
 
 namespace KR_NS {
 namespace testing {
@@ -50,11 +52,9 @@ inline char DiagramAt(const Diagram& d, int p) {
 enum class Outside { Empty, WhiteFiller };
 
 // Colour the set-up gives point p.
-inline int DiagramColour(const Diagram& d, int p, Outside outside) {
+inline int ColourAt(const Diagram& d, int p, Outside outside) {
   char ch = DiagramAt(d, p);
-  if (ch == '#') return BLACK;
-  if (ch == 'O') return WHITE;
-  if (ch != 0) return EMPTY;
+  if (ch != 0) return DiagramColour(ch);
   if (outside == Outside::Empty) return EMPTY;
   int c = ColOf(p), r = row(p) + 1;
   bool touches = c <= DiagramWidth(d) + 1 && r <= DiagramHeight(d) + 1;
@@ -72,7 +72,7 @@ inline void SetUpPosition(CBoard& board, History& history, const Diagram& d,
   std::vector<int> stones[2];
   for (int p = P - 1; p >= 0; --p) {
     if (!OnBoard(p)) continue;
-    int c = DiagramColour(d, p, outside);
+    int c = ColourAt(d, p, outside);
     if (c != EMPTY) stones[c - 1].push_back(p);
   }
   size_t next[2] = {0, 0};

@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <random>
 #include <set>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "CFormalTerritory.h"
+#include "DiagramBoard.h"
 #include "GtpClient.h"
 #include "Score.h"
 
@@ -34,17 +34,8 @@ bool Heavy() {
 std::string Vertex(int p) { return p == PASS ? "pass" : PointText(p); }
 
 // Point of a GTP vertex ("D4", "pass"), or -1 when it is neither.
-int ParseVertex(std::string v) {
-  for (char& ch : v) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  if (v == "PASS") return PASS;
-  static const std::map<std::string, int> points = [] {
-    std::map<std::string, int> m;
-    for (int p = 0; p < P; ++p)
-      if (OnBoard(p)) m[PointText(p)] = p;
-    return m;
-  }();
-  auto it = points.find(v);
-  return it == points.end() ? -1 : it->second;
+int ParseVertex(const std::string& v) {
+  return v == "pass" || v == "PASS" ? PASS : PointOfText(v);
 }
 
 std::vector<int> ParseVertexList(const std::string& text) {
