@@ -12,11 +12,14 @@ namespace {
 using namespace KR_NS;
 using namespace KR_NS::testing;
 
+constexpr int AllStones = -1;
+
 struct Case {
   const char* name;
   Diagram position;
-  Diagram expected;  // '1' Black's, '2' White's, '.' unsettled; outside: unsettled
-  int safeBlack, safeWhite;
+  Diagram expected;  // '1' Black's, '2' White's, '.' unsettled
+  int safeBlack, safeWhite;  // or AllStones of the colour
+  Outside outside = Outside::Empty;  // unsettled when empty, White's filler otherwise
 };
 
 const Case Cases[] = {
@@ -112,6 +115,26 @@ const Case Cases[] = {
          "1 1 1 1 1 1",
      },
      16, 0},
+    // White's wall joins the filler. After Black's tries, two empty points
+    // apart are left in the region of the hole and the corner: two eyes.
+    {"two empty points apart may be two eyes, and nothing is filled",
+     {
+         "O O O O O",
+         "O . . . O",
+         "O . . . O",
+         "O . . . O",
+         ". . O O O",
+         ". . O . O",
+     },
+     {
+         "2 2 2 2 2",
+         "2 . . . 2",
+         "2 . . . 2",
+         "2 . . . 2",
+         ". . 2 2 2",
+         ". . 2 2 2",
+     },
+     0, AllStones, Outside::WhiteFiller},
     {"a dead stone in a vital region is Black's",
      {
          "# # # # # .",
@@ -163,16 +186,23 @@ TEST(FormalTerritory, Cases) {
     SCOPED_TRACE(c.name);
     auto history = std::make_unique<History>();
     auto board = std::make_unique<CBoard>();
-    SetUpPosition(*board, *history, c.position);
+    SetUpPosition(*board, *history, c.position, c.outside);
     auto ft = std::make_unique<CFormalTerritory>(*board);
     EXPECT_EQ(Analyse(c, *ft), c.expected);
-    EXPECT_EQ(ft->SafeStones[0], c.safeBlack);
-    EXPECT_EQ(ft->SafeStones[1], c.safeWhite);
-    int w = DiagramWidth(c.expected), h = DiagramHeight(c.expected);
+    int stones[3] = {0, 0, 0};
     for (int p = 0; p < P; ++p) {
-      bool outside = !OnBoard(p) || ColOf(p) > w || row(p) >= h;
-      if (outside) {
-        EXPECT_EQ(ft->Territory[p], 0) << PointText(p);
+      int colour = board->tBoard[p];
+      if (colour == BLACK || colour == WHITE) ++stones[colour];
+    }
+    EXPECT_EQ(ft->SafeStones[0], c.safeBlack == AllStones ? stones[BLACK] : c.safeBlack);
+    EXPECT_EQ(ft->SafeStones[1], c.safeWhite == AllStones ? stones[WHITE] : c.safeWhite);
+    int w = DiagramWidth(c.expected), h = DiagramHeight(c.expected);
+    int outsideOwner = c.outside == Outside::Empty ? 0 : WHITE;
+    for (int p = 0; p < P; ++p) {
+      if (!OnBoard(p)) {
+        EXPECT_EQ(ft->Territory[p], 0) << p;
+      } else if (ColOf(p) > w || row(p) >= h) {
+        EXPECT_EQ(ft->Territory[p], outsideOwner) << PointText(p);
       }
     }
   }

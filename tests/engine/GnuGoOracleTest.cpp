@@ -1,6 +1,7 @@
-// Scores and formal territory checked against GNU Go over GTP: area scores of
-// finished random games, and the dead stones of finished GNU Go self-play
-// games against what the formal-territory analysis calls settled.
+// Scores and formal territory checked against GNU Go over GTP: the area
+// scores of finished random games, and GNU Go's dead stones at the end of
+// random games and of its own self-play games against every point that the
+// formal-territory analysis settled during the game.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -22,7 +23,7 @@
 namespace {
 
 using namespace KR_NS;
-using gtp_testing::GtpClient;
+using kairo::testing::GtpClient;
 
 const char* const GnuGoPath = "/usr/games/gnugo";
 
@@ -60,9 +61,59 @@ struct Game {
   Game() { board->AttachHistory(history.get()); }
 };
 
+// What the formal-territory analysis settles over a game. A point keeps the
+// owner it was first given, and a stone found unconditionally alive stays on
+// the board; the first breach of either is kept in violation.
+struct Claims {
+  std::vector<int> owner = std::vector<int>(P, 0);
+  std::vector<bool> safe = std::vector<bool>(P, false);
+  int settled = 0;
+  std::string violation;
+
+  void Analyse(const CBoard& b, int moveNumber) {
+    auto ft = std::make_unique<CFormalTerritory>(b);
+    for (int v : {BLACK, WHITE}) {
+      ft->FindSafeBlocks(v);
+      for (int p = 0; p < P; ++p)
+        if (ft->Territory[p] == v && b.tBoard[p] == v) safe[p] = true;
+      ft->ExtendTerritory(v);
+    }
+    for (int p = 0; p < P; ++p) {
+      int t = ft->Territory[p];
+      if (t != 0 && owner[p] == 0) {
+        owner[p] = t;
+        ++settled;
+      }
+      if (t != 0 && t != owner[p]) Breach(PointText(p) + " changed owner", moveNumber);
+      if (safe[p] && b.tBoard[p] != owner[p]) Breach(PointText(p) + " was safe", moveNumber);
+    }
+  }
+
+  void Breach(const std::string& what, int moveNumber) {
+    if (violation.empty()) violation = what + " at move " + std::to_string(moveNumber);
+  }
+
+  // At the end: a settled point's owner has no dead stone on it, and a stone
+  // of the other colour there is dead.
+  void CheckAgainstDeadList(const CBoard& b, const std::string& deadList) const {
+    std::vector<int> deadPoints = ParseVertexList(deadList);
+    std::set<int> dead(deadPoints.begin(), deadPoints.end());
+    for (int p = 0; p < P; ++p) {
+      int t = owner[p], c = b.tBoard[p];
+      if (t == 0) continue;
+      if (c == t) {
+        EXPECT_EQ(dead.count(p), 0u) << PointText(p) << " is settled and dead";
+      } else if (c == Opponent(t)) {
+        EXPECT_EQ(dead.count(p), 1u) << PointText(p) << " lives in settled territory";
+      }
+    }
+  }
+};
+
 // Both sides play uniformly random legal moves, never into their own
-// single-point eyes, until two passes in a row.
-void PlayRandomGame(Game& g, std::mt19937& rng) {
+// single-point eyes, until two passes in a row. The position is analysed
+// after every period-th move and at the end.
+void PlayRandomGame(Game& g, std::mt19937& rng, Claims& claims, int period) {
   CBoard& b = *g.board;
   std::vector<int> candidates;
   for (int passes = 0; passes < 2;) {
@@ -83,7 +134,9 @@ void PlayRandomGame(Game& g, std::mt19937& rng) {
     if (move == PASS) b.Play(PASS, 0);
     g.moves.push_back(move);
     passes = move == PASS ? passes + 1 : 0;
+    if (g.moves.size() % period == 0) claims.Analyse(b, static_cast<int>(g.moves.size()));
   }
+  claims.Analyse(b, static_cast<int>(g.moves.size()));
 }
 
 std::vector<std::string> GnuGoArgs(int seed) {
@@ -101,44 +154,29 @@ void NewGnuGoGame(GtpClient& gnugo, int komi) {
   ASSERT_TRUE(gnugo.Send(k.str(), &r)) << r;
 }
 
-// Stones of a settled point's owner must not be dead, and stones of the
-// other colour on it must be. Returns the number of settled points.
-int CheckSettledPoints(const CBoard& b, const std::string& deadList) {
-  std::vector<int> deadPoints = ParseVertexList(deadList);
-  std::set<int> dead(deadPoints.begin(), deadPoints.end());
-  auto ft = std::make_unique<CFormalTerritory>(b);
-  ft->Run();
-  int settled = 0;
-  for (int p = 0; p < P; ++p) {
-    int t = ft->Territory[p];
-    if (t == 0) continue;
-    ++settled;
-    int c = b.tBoard[p];
-    if (c == t) {
-      EXPECT_EQ(dead.count(p), 0u) << PointText(p) << " is settled and dead";
-    } else if (c == Opponent(t)) {
-      EXPECT_EQ(dead.count(p), 1u) << PointText(p) << " lives in settled territory";
-    }
-  }
-  return settled;
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-TEST(GnuGoOracle, AreaScoreOfFinishedRandomGames) {
-  if (access(GnuGoPath, X_OK) != 0) GTEST_SKIP() << "no " << GnuGoPath;
-  // About half the finished random games end with a stone in atari that
-  // the repetition rule saves and GNU Go calls dead; those are not scored.
-  const int wanted = Heavy() ? 400 : 24, maxGames = 8 * wanted;
+TEST(GnuGoOracle, FinishedRandomGames) {
+  if (!GtpClient::Runnable(GnuGoPath)) GTEST_SKIP() << "no " << GnuGoPath;
+  // About half the finished random games end with a stone in atari that the
+  // repetition rule saves and GNU Go calls dead; those are not scored.
+  const int wanted = (Heavy() ? 16 : 1) * (N == 19 ? 12 : 24), maxGames = 8 * wanted;
+  const int period = N == 19 ? 16 : 4;  // analyses per game, against GNU Go's time
   GtpClient gnugo(GnuGoArgs(1));
-  ASSERT_TRUE(gnugo.Running());
+  ASSERT_TRUE(gnugo.Alive());
   std::mt19937 rng(20240 + N);
-  int compared = 0, settled = 0;
+  int games = 0, compared = 0, settled = 0;
   auto start = std::chrono::steady_clock::now();
-  int games = 0;
   for (; compared < wanted && games < maxGames; ++games) {
     SCOPED_TRACE("game " + std::to_string(games));
     Game g;
     g.board->Komi = games % 16;  // even and odd komi, draws included
-    PlayRandomGame(g, rng);
+    Claims claims;
+    PlayRandomGame(g, rng, claims, period);
+    EXPECT_EQ(claims.violation, "");
+    settled += claims.settled;
     NewGnuGoGame(gnugo, g.board->Komi);
     std::string r;
     for (size_t i = 0; i < g.moves.size(); ++i) {
@@ -147,57 +185,62 @@ TEST(GnuGoOracle, AreaScoreOfFinishedRandomGames) {
           << "move " << i << " " << Vertex(g.moves[i]) << ": " << r;
     }
     ASSERT_TRUE(gnugo.Send("final_status_list dead", &r)) << r;
-    settled += CheckSettledPoints(*g.board, r);
+    claims.CheckAgainstDeadList(*g.board, r);
     if (!r.empty()) continue;
     ASSERT_TRUE(gnugo.Send("final_score", &r)) << r;
     EXPECT_EQ(AreaScore(*g.board), ParseScore(r)) << r << " after " << g.moves.size() << " moves";
     ++compared;
   }
-  double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("%d of %d random games compared with GNU Go, %d settled points, %.1f s\n", compared,
-              games, settled, seconds);
+  std::printf("%d of %d random games scored by GNU Go, %d points settled, %.1f s\n", compared,
+              games, settled, SecondsSince(start));
   EXPECT_EQ(compared, wanted);
 }
 
-// GNU Go plays both sides; returns false when the game did not finish.
-bool PlaySelfPlayGame(GtpClient& gnugo, Game& g) {
+// GNU Go plays both sides until two passes in a row; the position is
+// analysed after every move. Returns false when the game did not finish.
+bool PlaySelfPlayGame(GtpClient& gnugo, Game& g, Claims& claims) {
+  CBoard& b = *g.board;
   std::string r;
   int passes = 0;
   for (int i = 0; passes < 2 && i < 3 * A; ++i) {
-    std::string colour = g.board->ToMove == 0 ? "black" : "white";
+    std::string colour = b.ToMove == 0 ? "black" : "white";
     if (!gnugo.Send("genmove " + colour, &r)) return false;
-    if (r == "resign" || r == "RESIGN") return false;
     int move = ParseVertex(r);
-    if (move < 0) return false;
-    EXPECT_TRUE(g.board->Play(move, AllowRepetition)) << "GNU Go's " << r << " refused";
+    if (move < 0) return false;  // a resignation
+    EXPECT_TRUE(b.Play(move, AllowRepetition)) << "GNU Go's " << r << " refused";
     g.moves.push_back(move);
     passes = move == PASS ? passes + 1 : 0;
+    claims.Analyse(b, i + 1);
   }
   return passes == 2;
 }
 
-TEST(GnuGoOracle, FormalTerritoryHoldsNoDeadStoneOfItsOwner) {
-  if (access(GnuGoPath, X_OK) != 0) GTEST_SKIP() << "no " << GnuGoPath;
+TEST(GnuGoOracle, SelfPlayGames) {
+  if (!GtpClient::Runnable(GnuGoPath)) GTEST_SKIP() << "no " << GnuGoPath;
   if (N == 19) GTEST_SKIP() << "self-play games on 19x19 take too long";
-  const int games = (Heavy() ? 10 : 1) * (N == 9 ? 3 : 1);
+  const int games = (Heavy() ? 10 : 1) * (N == 9 ? 2 : 1);
   auto start = std::chrono::steady_clock::now();
-  int settled = 0;
+  int finished = 0, settled = 0;
   for (int n = 0; n < games; ++n) {
     SCOPED_TRACE("game " + std::to_string(n));
     GtpClient gnugo(GnuGoArgs(100 + n));
-    ASSERT_TRUE(gnugo.Running());
+    ASSERT_TRUE(gnugo.Alive());
     Game g;
     g.board->Komi = 13;
     NewGnuGoGame(gnugo, g.board->Komi);
-    if (!PlaySelfPlayGame(gnugo, g)) continue;
+    Claims claims;
+    bool done = PlaySelfPlayGame(gnugo, g, claims);
+    EXPECT_EQ(claims.violation, "");
+    if (!done) continue;
+    ++finished;
+    settled += claims.settled;
     std::string r;
     ASSERT_TRUE(gnugo.Send("final_status_list dead", &r)) << r;
-    settled += CheckSettledPoints(*g.board, r);
+    claims.CheckAgainstDeadList(*g.board, r);
   }
-  double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("%d self-play games, %d settled points, %.1f s\n", games, settled, seconds);
+  std::printf("%d of %d self-play games finished, %d points settled, %.1f s\n", finished, games,
+              settled, SecondsSince(start));
+  EXPECT_GT(finished, 0);
 }
 
 }  // namespace

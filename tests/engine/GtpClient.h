@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-namespace gtp_testing {
+namespace kairo {
+namespace testing {
 
 class GtpClient {
  public:
@@ -52,13 +53,15 @@ class GtpClient {
     if (Pid > 0) waitpid(Pid, nullptr, 0);
   }
 
-  bool Running() const { return Pid > 0 && In && Out; }
+  static bool Runnable(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
+
+  bool Alive() const { return Pid > 0 && In && Out; }
 
   // Sends one command; fills response with the answer text after "= " or
   // "? " (lines joined by '\n') and returns whether it succeeded.
   bool Send(const std::string& command, std::string* response) {
     response->clear();
-    if (!Running()) return false;
+    if (!Alive()) return false;
     std::fprintf(In, "%s\n", command.c_str());
     std::fflush(In);
     std::string answer;
@@ -88,4 +91,5 @@ class GtpClient {
   FILE* Out = nullptr;
 };
 
-}  // namespace gtp_testing
+}  // namespace testing
+}  // namespace kairo
