@@ -32,3 +32,5 @@ kairo_embed_sized(kairo_playout_table_a  data/PlayoutTableA.bin  524288)
 kairo_embed_sized(kairo_playout_table_b  data/PlayoutTableB.bin  1048576)
 # Gammas of the standard feature set: 78443 floats of 4 bytes.
 kairo_embed_sized(kairo_gammas           data/Gammas.bin         313772)
+# Playout weights of the 2166 shapes: uint32 each.
+kairo_embed_sized(kr_shape_weight data/ShapeWeight.bin 8664)

@@ -7,9 +7,14 @@
 #include <cstdint>
 #include <iosfwd>
 
+#include "CMiniPatterns.h"
+#include "CRandom.h"
 #include "Geometry.h"
 
 namespace KR_NS {
+
+using kairo::CRandom;
+using kairo::CRandom64;
 
 // Capacity of the repetition history, in stone moves.
 constexpr int H = 10 * A;
@@ -61,8 +66,8 @@ class CBoard {
   int tAtariChanged[A];   // points whose atari bits the last stone move recomputed
   int tShapeCode[P];      // 3x3 shape code; exact for empty points, atari bits 0 on stones
   int tFirstCode[2][P];   // per side: code of a point just before it first played there, or -1
-  int Mark;               // current visit generation
-  int tMark[P];           // visit stamp per point or string id
+  mutable int Mark;       // current visit generation (scratch: readers may stamp)
+  mutable int tMark[P];   // visit stamp per point or string id
   int Dirty;              // entries in tDirty
   int tDirty[A];          // points whose weights the current stone move must recompute
   int PreviousMoves[3];   // the last three moves, newest first (0 = pass)
@@ -76,6 +81,10 @@ class CBoard {
   int TwoLibExtension;    // where the side to move extends to save a two-liberty string, or 0
   int TwoLibAtari;        // where the side to move attacks a two-liberty string, or 0
   int NakadePoint;        // vital point of the dead shape left by the last capture, or 0
+  // What UndoStone cannot rebuild from the position: the pass count before the
+  // last stone move and whether that move gave its point a first code.
+  int UndoPasses;
+  bool UndoFirstCode;
 
   // Stores the history pointer, zeroes both weight blocks and clears the board.
   void AttachHistory(History* history);
@@ -87,7 +96,10 @@ class CBoard {
   // played, 0 when refused (board unchanged but for repetition bookkeeping),
   // or the result of a follow-up move that a playout restriction chose instead.
   int PlayStone(int p, int flags);
-  // Takes back the last stone move; valid only right after a successful PlayStone.
+  // Takes back the last stone move; valid only right after a successful
+  // PlayStone. Stones, strings, hash, codes, weights, passes and first codes
+  // are restored (own strings next to the point may get new ids); a ko ban
+  // of the position before is not (Kos becomes 0).
   void UndoStone();
   // Key of the position for the search's transposition table.
   uint64_t PositionKey() const;
@@ -105,13 +117,30 @@ class CBoard {
   uint32_t ShapeProperties(int p) const;
 
   // Visit generations: a new one makes every stamp stale at once.
-  int NewMark() { return ++Mark; }
+  int NewMark() const { return ++Mark; }
   bool IsMarked(int x) const { return tMark[x] == Mark; }
-  void SetMark(int x) { tMark[x] = Mark; }
+  void SetMark(int x) const { tMark[x] = Mark; }
 
   // Depth-first search for a liberty of the string of the stone at from, in
-  // the current visit generation; 0 when it has none unstamped.
+  // the current visit generation; 0 when it has none unstamped. A point set
+  // to the complement of the string's colour is passed over (blocked).
   int FindLiberty(int from);
+  // Adds p to tDirty (dropping repeated entries should the list fill up).
+  void AppendDirty(int p);
+
+ private:
+  void PlayPass();
+  // Records the position after the stone move in the history; true when it
+  // repeats an earlier one (or the history is full).
+  bool RecordAndTestRepetition();
+  void RemoveString(int from, int colour, int capturer);
+  void RestoreString(int from, int colour);
+  void MergeAround(int p, int string, int colour);
+  void RebuildOwnStrings(int p, int colour);
+  void GiveBackLiberties(int p, int colour);
+  void RecomputeAtariBits(int p);
+  void ShortTakeBack(int p, int colour);
+  void FullTakeBack(int p, int colour);
 };
 
 }  // namespace KR_NS

@@ -1,31 +1,129 @@
-// Per-size bodies of the 25 operations. Each answers its documented value
-// while this build has no engine instance.
+// Per-size bodies of the exported operations. Each first tests the build's
+// instance and answers its documented value when there is none.
 #include "KRExports.h"
+
+#include <new>
+
+#include "CEngine.h"
+#include "PatternTables.h"
 
 namespace KR_NS {
 
-void KR_Initialize() {}
-void KR_Destroy() {}
-void KR_SetMemorySize(int, bool) {}
+using kairo::CLock;
+
+void KR_Initialize() {
+  if (Engine) return;
+  kairo::AttachLearnedTables();
+  Engine = new CEngine;
+  Engine->Record.clear();
+  Engine->Replay();
+  Engine->Player.TerritoryGreedy = true;
+}
+
+void KR_Destroy() {
+  delete Engine;
+  Engine = nullptr;
+}
+
+void KR_SetMemorySize(int entries, bool) {
+  if (!Engine) return;
+  Engine->Player.Tree.Clear(entries);
+}
+
 bool KR_SetBoardSize(int width, int height) { return width == N && height == N; }
 int KR_GetBoardWidth() { return N; }
 int KR_GetBoardHeight() { return N; }
-void KR_NewGame() {}
-void KR_AddHandicapStone(int) {}
-void KR_SetKomi(int) {}
-int KR_GetKomi() { return 0; }
-int KR_PlayMove(int) { return -1; }
-int KR_Undo() { return 1; }
-int KR_GetStone(int) { return OFFBOARD; }
-int KR_GetPlayerToMove() { return 0; }
-int KR_GetPrisoners(int) { return 0; }
-int KR_SelectMove(int, int, int, int, int) { return PASS; }
+
+void KR_NewGame() {
+  if (!Engine) return;
+  CLock guard(&Engine->Lock);
+  Engine->Record.clear();
+  Engine->Replay();
+}
+
+void KR_AddHandicapStone(int point) {
+  if (!Engine || !IsPointIndex(point)) return;
+  CLock guard(&Engine->Lock);
+  Engine->Record.push_back({RecordEntry::HandicapStone, point});
+  Engine->Replay();
+}
+
+void KR_SetKomi(int komi) {
+  if (!Engine) return;
+  CLock guard(&Engine->Lock);
+  Engine->InitialBoard.Komi = komi;
+  Engine->Replay();
+}
+
+int KR_GetKomi() {
+  if (!Engine) return 0;
+  CLock guard(&Engine->Lock);
+  return Engine->InitialBoard.Komi;
+}
+
+int KR_PlayMove(int point) {
+  if (!Engine) return -1;
+  CLock guard(&Engine->Lock);
+  return Engine->PlayMove(point);
+}
+
+int KR_Undo() {
+  if (!Engine) return 1;
+  CLock guard(&Engine->Lock);
+  if (Engine->Record.empty()) return 1;
+  Engine->Record.pop_back();
+  Engine->Replay();
+  return 0;
+}
+
+int KR_GetStone(int point) {
+  if (!Engine || !IsPointIndex(point)) return OFFBOARD;
+  CLock guard(&Engine->Lock);
+  return Engine->CurrentBoard.tBoard[point];
+}
+
+int KR_GetPlayerToMove() {
+  if (!Engine) return 0;
+  CLock guard(&Engine->Lock);
+  return Engine->CurrentBoard.ToMove;
+}
+
+int KR_GetPrisoners(int colour) {
+  if (!Engine || (colour != 0 && colour != 1)) return 0;
+  CLock guard(&Engine->Lock);
+  return Engine->CurrentBoard.tPrisoners[colour];
+}
+
+int KR_SelectMove(int, int, int, int, int) {
+  if (!Engine) return PASS;
+  return PASS;
+}
+
 double KR_Evaluate() { return 0.0; }
-void KR_StopThinking() {}
+
+void KR_StopThinking() {
+  if (!Engine) return;
+  Engine->StopFlag = true;
+}
+
 void KR_ComputeFinalStatus() {}
-int KR_GetFinalScore() { return 0; }
-const int* KR_GetFinalStatus() { return nullptr; }
-int KR_IsGameOver() { return 0; }
+
+int KR_GetFinalScore() {
+  if (!Engine) return 0;
+  return Engine->FinalScore;
+}
+
+const int* KR_GetFinalStatus() {
+  if (!Engine) return nullptr;
+  return Engine->FinalStatus.data();
+}
+
+int KR_IsGameOver() {
+  if (!Engine) return 0;
+  CLock guard(&Engine->Lock);
+  return Engine->CurrentBoard.Passes >= 2 ? 1 : 0;
+}
+
 int KR_MoveShape() { return 0; }
 float KR_GetExpectedOwner(int) { return 0.0f; }
 float KR_GetExpectedScore() { return 0.0f; }

@@ -19,7 +19,7 @@ int AreaScore(const CBoard& board) {
   return s;
 }
 
-int TerritoryScore(CBoard& board) {
+int TerritoryScore(const CBoard& board) {
   board.NewMark();
   int s = Compensation(board);
   int queue[A];
@@ -52,9 +52,9 @@ int TerritoryScore(CBoard& board) {
   return s;
 }
 
-int Score(CBoard& board) { return board.Japanese ? TerritoryScore(board) : AreaScore(board); }
+int Score(const CBoard& board) { return board.Japanese ? TerritoryScore(board) : AreaScore(board); }
 
-int PlayoutResult(CBoard& board) {
+int PlayoutResult(const CBoard& board) {
   int s = Score(board);
   return (s > 0) - (s < 0);
 }

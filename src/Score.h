@@ -19,10 +19,10 @@ int AreaScore(const CBoard& board);
 // a neutral empty point, directly or through other such strings and empty
 // points, do not count. Stamps the neutral points and every point the flood
 // enters with the board's current visit generation.
-int TerritoryScore(CBoard& board);
+int TerritoryScore(const CBoard& board);
 // TerritoryScore when the board's Japanese flag is set, else AreaScore.
-int Score(CBoard& board);
+int Score(const CBoard& board);
 // Sign of Score: +1 Black won, -1 White won, 0 draw.
-int PlayoutResult(CBoard& board);
+int PlayoutResult(const CBoard& board);
 
 }  // namespace KR_NS

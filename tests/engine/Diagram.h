@@ -1,88 +1,63 @@
-// Test positions drawn as text and set up by playing their stones. A diagram
-// is a list of rows, top row first, in the characters of DiagramBoard.h ('#'
-// black, 'O' white, '.' empty); spaces are ignored. It covers the bottom-left
-// corner of the board; the points outside it are empty, or with WhiteFiller a
-// white mass with an eye on every point of even column and even row that
-// does not touch the diagram. The filler is unconditionally alive and every
-// one of its points is White's; diagrams used with it keep their top row and
-// right-hand column free of empty points.
+// Positions drawn as text for the tactics tests, Go-problem style: rows from
+// the top down, the last row on the bottom line and the first column on
+// column A; '#' black, 'O' white, '.' empty, spaces ignored.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
+#include <initializer_list>
+#include <memory>
 
-#include "CBoard.h"
-#include "DiagramBoard.h"
+#include "BoardFixture.h"
 
 namespace KR_NS {
-namespace testing {
+namespace diagram {
 
-using Diagram = std::vector<std::string>;
+using testing::At;
 
-inline std::vector<std::string> DiagramRows(const Diagram& d) {
-  std::vector<std::string> rows;
-  for (const std::string& line : d) {
-    std::string r;
-    for (char ch : line)
-      if (ch != ' ') r += ch;
-    rows.push_back(r);
+// A board with a history of its own.
+struct Position : testing::TestBoard {
+  Position() { board.AttachHistory(&history); }
+
+  // Places the stones of a drawing, Black's first and then White's with the
+  // other side passing in between, so that no stone is captured on the way;
+  // then leaves toMove (0 black, 1 white) to move.
+  void Draw(std::initializer_list<const char*> rows, int toMove) {
+    const int height = static_cast<int>(rows.size());
+    for (int colour = BLACK; colour <= WHITE; ++colour) {
+      int r = height;
+      for (const char* line : rows) {
+        int col = 1;
+        for (const char* c = line; *c; ++c) {
+          if (*c == ' ') continue;
+          if ((*c == '#' && colour == BLACK) || (*c == 'O' && colour == WHITE)) {
+            if (board.ToMove != colour - 1) board.Play(PASS, AllowRepetition);
+            const int p = Point(col, r);
+            EXPECT_EQ(board.Play(p, AllowRepetition), p) << "stone at " << PointText(p);
+          }
+          ++col;
+        }
+        --r;
+      }
+    }
+    if (board.ToMove != toMove) board.Play(PASS, AllowRepetition);
   }
-  return rows;
-}
 
-// Width and height of a diagram.
-inline int DiagramWidth(const Diagram& d) {
-  std::vector<std::string> rows = DiagramRows(d);
-  return rows.empty() ? 0 : static_cast<int>(rows[0].size());
-}
-inline int DiagramHeight(const Diagram& d) { return static_cast<int>(d.size()); }
-
-// Character of the diagram at a point, or 0 outside it.
-inline char DiagramAt(const Diagram& d, int p) {
-  std::vector<std::string> rows = DiagramRows(d);
-  int c = ColOf(p), r = row(p) + 1;
-  int h = static_cast<int>(rows.size());
-  if (r > h) return 0;
-  const std::string& line = rows[h - r];
-  return c <= static_cast<int>(line.size()) ? line[c - 1] : 0;
-}
-
-enum class Outside { Empty, WhiteFiller };
-
-// Colour the set-up gives point p.
-inline int ColourAt(const Diagram& d, int p, Outside outside) {
-  char ch = DiagramAt(d, p);
-  if (ch != 0) return DiagramColour(ch);
-  if (outside == Outside::Empty) return EMPTY;
-  int c = ColOf(p), r = row(p) + 1;
-  bool touches = c <= DiagramWidth(d) + 1 && r <= DiagramHeight(d) + 1;
-  return c % 2 == 0 && r % 2 == 0 && !touches ? EMPTY : WHITE;
-}
-
-// Clears the board and plays the position's stones, Black and White in
-// turn (a side whose stones are all down passes), then passes so that Black
-// is to move. A legal final position is reached without any capture, since
-// every partial string always touches an empty point of its final string or
-// one of its final liberties.
-inline void SetUpPosition(CBoard& board, History& history, const Diagram& d,
-                  Outside outside = Outside::Empty) {
-  board.AttachHistory(&history);
-  std::vector<int> stones[2];
-  for (int p = P - 1; p >= 0; --p) {
-    if (!OnBoard(p)) continue;
-    int c = ColourAt(d, p, outside);
-    if (c != EMPTY) stones[c - 1].push_back(p);
+  // Plays a point ("D4") for the side to move and expects it to be played.
+  void Play(const char* move) {
+    const int p = At(move);
+    ASSERT_EQ(board.Play(p, 0), p) << move;
   }
-  size_t next[2] = {0, 0};
-  while (next[0] < stones[0].size() || next[1] < stones[1].size()) {
-    int side = board.ToMove;
-    int move = next[side] < stones[side].size() ? stones[side][next[side]++] : PASS;
-    if (!board.Play(move, 0)) ADD_FAILURE() << "set-up move " << PointText(move) << " refused";
-  }
-  if (board.ToMove != 0) board.Play(PASS, 0);
+
+  int Colour(const char* point) const { return board.tBoard[At(point)]; }
+  int Libs(const char* point) const { return board.tLibs[board.tString[At(point)]]; }
+};
+
+inline std::unique_ptr<Position> Draw(std::initializer_list<const char*> rows, int toMove) {
+  auto position = std::make_unique<Position>();
+  position->Draw(rows, toMove);
+  return position;
 }
 
-}  // namespace testing
+}  // namespace diagram
 }  // namespace KR_NS

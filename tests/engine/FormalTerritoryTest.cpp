@@ -5,7 +5,7 @@
 #include <string>
 
 #include "CFormalTerritory.h"
-#include "Diagram.h"
+#include "CornerDiagram.h"
 
 namespace {
 
@@ -184,10 +184,9 @@ Diagram Analyse(const Case& c, CFormalTerritory& ft) {
 TEST(FormalTerritory, Cases) {
   for (const Case& c : Cases) {
     SCOPED_TRACE(c.name);
-    auto history = std::make_unique<History>();
-    auto board = std::make_unique<CBoard>();
-    SetUpPosition(*board, *history, c.position, c.outside);
-    auto ft = std::make_unique<CFormalTerritory>(*board);
+    auto t = SetUpPosition(c.position, c.outside);
+    const CBoard* board = &t->board;
+    auto ft = std::make_unique<CFormalTerritory>(t->board);
     EXPECT_EQ(Analyse(c, *ft), c.expected);
     int stones[3] = {0, 0, 0};
     for (int p = 0; p < P; ++p) {
@@ -209,10 +208,8 @@ TEST(FormalTerritory, Cases) {
 }
 
 TEST(FormalTerritory, EmptyBoardSettlesNothing) {
-  auto history = std::make_unique<History>();
-  auto board = std::make_unique<CBoard>();
-  SetUpPosition(*board, *history, {});
-  auto ft = std::make_unique<CFormalTerritory>(*board);
+  auto t = TestBoard::Make();
+  auto ft = std::make_unique<CFormalTerritory>(t->board);
   ft->Run();
   for (int p = 0; p < P; ++p) EXPECT_EQ(ft->Territory[p], 0);
   EXPECT_EQ(ft->SafeStones[0], 0);

@@ -16,21 +16,19 @@
 #include <vector>
 
 #include "CFormalTerritory.h"
+#include "BoardFixture.h"
 #include "DiagramBoard.h"
 #include "GtpClient.h"
 #include "Score.h"
+#include "TestScale.h"
 
 namespace {
 
 using namespace KR_NS;
 using kairo::testing::GtpClient;
+using kairo::testing::Scaled;
 
 const char* const GnuGoPath = "/usr/games/gnugo";
-
-bool Heavy() {
-  const char* h = std::getenv("KAIRO_HEAVY");
-  return h && *h && std::string(h) != "0";
-}
 
 std::string Vertex(int p) { return p == PASS ? "pass" : PointText(p); }
 
@@ -55,10 +53,9 @@ int ParseScore(const std::string& s) {
 }
 
 struct Game {
-  std::unique_ptr<History> history = std::make_unique<History>();
-  std::unique_ptr<CBoard> board = std::make_unique<CBoard>();
+  std::unique_ptr<testing::TestBoard> t = testing::TestBoard::Make();
+  CBoard* board = &t->board;
   std::vector<int> moves;
-  Game() { board->AttachHistory(history.get()); }
 };
 
 // What the formal-territory analysis settles over a game. A point keeps the
@@ -162,7 +159,7 @@ TEST(GnuGoOracle, FinishedRandomGames) {
   if (!GtpClient::Runnable(GnuGoPath)) GTEST_SKIP() << "no " << GnuGoPath;
   // About half the finished random games end with a stone in atari that the
   // repetition rule saves and GNU Go calls dead; those are not scored.
-  const int wanted = (Heavy() ? 16 : 1) * (N == 19 ? 12 : 24), maxGames = 8 * wanted;
+  const int wanted = N == 19 ? Scaled(12, 200) : Scaled(24, 400), maxGames = 8 * wanted;
   const int period = N == 19 ? 16 : 4;  // analyses per game, against GNU Go's time
   GtpClient gnugo(GnuGoArgs(1));
   ASSERT_TRUE(gnugo.Alive());
@@ -218,7 +215,7 @@ bool PlaySelfPlayGame(GtpClient& gnugo, Game& g, Claims& claims) {
 TEST(GnuGoOracle, SelfPlayGames) {
   if (!GtpClient::Runnable(GnuGoPath)) GTEST_SKIP() << "no " << GnuGoPath;
   if (N == 19) GTEST_SKIP() << "self-play games on 19x19 take too long";
-  const int games = (Heavy() ? 10 : 1) * (N == 9 ? 2 : 1);
+  const int games = N == 9 ? Scaled(2, 20) : Scaled(1, 10);
   auto start = std::chrono::steady_clock::now();
   int finished = 0, settled = 0;
   for (int n = 0; n < games; ++n) {

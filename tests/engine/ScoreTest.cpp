@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "Diagram.h"
+#include "CornerDiagram.h"
 #include "Score.h"
 
 namespace {
@@ -12,11 +12,10 @@ using namespace KR_NS;
 using namespace KR_NS::testing;
 
 struct Position {
-  std::unique_ptr<History> history = std::make_unique<History>();
-  CBoard board;
-  explicit Position(const Diagram& d, Outside outside = Outside::Empty) {
-    SetUpPosition(board, *history, d, outside);
-  }
+  std::unique_ptr<TestBoard> t;
+  CBoard& board;
+  explicit Position(const Diagram& d, Outside outside = Outside::Empty)
+      : t(SetUpPosition(d, outside)), board(t->board) {}
   // The area score, or the territory score when japanese.
   int ScoreWith(int komi, bool japanese = false) {
     board.Komi = komi;
@@ -40,9 +39,8 @@ TEST(Score, EmptyBoardIsKomiUnderBothRules) {
 
 // Black stones everywhere but on isolated single-point eyes: every point is Black's.
 TEST(Score, BoardOfOneColourAndItsEyesScoresTheWholeBoard) {
-  auto history = std::make_unique<History>();
-  CBoard board;
-  board.AttachHistory(history.get());
+  auto t = TestBoard::Make();
+  CBoard& board = t->board;
   for (int p = P - 1; p >= 0; --p) {
     if (!OnBoard(p)) continue;
     bool eye = ColOf(p) % 3 == 2 && row(p) % 3 == 1;

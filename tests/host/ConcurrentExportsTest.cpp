@@ -1,0 +1,82 @@
+// Several host threads on the locked exports of one build at once.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "KR-Multi.h"
+
+namespace {
+
+// Every string on the board has a liberty, seen through KR_GetStone.
+bool EveryStringHasALiberty(int width) {
+  const int s = width + 2;
+  std::vector<int> seen(s * s, 0);
+  for (int p = 0; p < s * s; ++p) {
+    int c = KR_GetStone(p);
+    if ((c != 1 && c != 2) || seen[p]) continue;
+    bool liberty = false;
+    std::vector<int> stack{p};
+    seen[p] = 1;
+    while (!stack.empty()) {
+      int q = stack.back();
+      stack.pop_back();
+      for (int d : {1, -1, s, -s}) {
+        int v = KR_GetStone(q + d);
+        if (v == 0) liberty = true;
+        if (v == c && !seen[q + d]) {
+          seen[q + d] = 1;
+          stack.push_back(q + d);
+        }
+      }
+    }
+    if (!liberty) return false;
+  }
+  return true;
+}
+
+TEST(ConcurrentExports, LockedCallsFromSeveralThreadsLeaveAConsistentGame) {
+  KR_Initialize();
+  ASSERT_TRUE(KR_SetBoardSize(9, 9));
+  std::atomic<int> played{0}, undone{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([t, &played, &undone] {
+      std::mt19937 random(t);
+      for (int i = 0; i < 400; ++i) {
+        int p = 12 + static_cast<int>(random() % 97);
+        switch (random() % 8) {
+          case 0:
+            if (KR_Undo() == 0) ++undone;
+            break;
+          case 1:
+            KR_GetPlayerToMove();
+            KR_IsGameOver();
+            KR_GetPrisoners(static_cast<int>(random() % 2));
+            break;
+          default:
+            if (KR_PlayMove(p) == 0) ++played;
+            KR_GetStone(p);
+        }
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+
+  // The record holds exactly the plays not undone, and every position on the
+  // way back to the empty board is a legal one.
+  int entries = 0;
+  while (true) {
+    ASSERT_TRUE(EveryStringHasALiberty(9));
+    if (KR_Undo() != 0) break;
+    ++entries;
+  }
+  EXPECT_EQ(entries, played - undone);
+  for (int p = 0; p < 121; ++p) ASSERT_NE(KR_GetStone(p), 1);
+  EXPECT_EQ(KR_GetPlayerToMove(), 0);
+  KR_Destroy();
+}
+
+}  // namespace
