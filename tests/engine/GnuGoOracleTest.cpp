@@ -53,7 +53,7 @@ int ParseScore(const std::string& s) {
 }
 
 struct Game {
-  std::unique_ptr<testing::TestBoard> t = testing::TestBoard::Make();
+  std::unique_ptr<KR_NS::testing::TestBoard> t = KR_NS::testing::TestBoard::Make();
   CBoard* board = &t->board;
   std::vector<int> moves;
 };
