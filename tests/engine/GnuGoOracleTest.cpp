@@ -4,10 +4,8 @@
 // formal-territory analysis settled during the game.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdlib>
+#include <cmath>
 #include <memory>
 #include <random>
 #include <set>
@@ -15,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "CFormalTerritory.h"
 #include "BoardFixture.h"
+#include "CFormalTerritory.h"
 #include "DiagramBoard.h"
 #include "GtpClient.h"
 #include "Score.h"
