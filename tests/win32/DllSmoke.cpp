@@ -210,6 +210,35 @@ void CheckWithoutInstance(const Exports& kr, const char* when) {
   Check(kr.KR_GetExpectedScore() == 0.0f, what);
 }
 
+// A short game on the 9x9 build: komi, moves, a capture, refusals, undo, passes.
+void CheckShortGame(const Exports& kr) {
+  const int a1 = 12, b1 = 13, a2 = 23, frame = 11;
+  kr.KR_SetKomi(13);
+  CheckInt(kr.KR_GetKomi(), 13, "KR_GetKomi() after KR_SetKomi(13)");
+  CheckInt(kr.KR_GetPlayerToMove(), 0, "Black to move in a new game");
+  CheckInt(kr.KR_PlayMove(C3On9x9), 0, "Black KR_PlayMove(C3)");
+  CheckInt(kr.KR_GetStone(C3On9x9), 1, "KR_GetStone(C3) is Black");
+  CheckInt(kr.KR_PlayMove(C3On9x9), 3, "KR_PlayMove(C3) again: occupied");
+  CheckInt(kr.KR_PlayMove(frame), 3, "KR_PlayMove on a frame point: off the board");
+  CheckInt(kr.KR_PlayMove(a1), 0, "White KR_PlayMove(A1)");
+  CheckInt(kr.KR_PlayMove(b1), 0, "Black KR_PlayMove(B1)");
+  CheckInt(kr.KR_PlayMove(Pass), 0, "White passes");
+  CheckInt(kr.KR_PlayMove(a2), 0, "Black KR_PlayMove(A2) captures A1");
+  CheckInt(kr.KR_GetStone(a1), 0, "A1 is empty after the capture");
+  CheckInt(kr.KR_GetPrisoners(1), 1, "one White stone captured");
+  CheckInt(kr.KR_PlayMove(a1), 2, "White KR_PlayMove(A1): suicide");
+  CheckInt(kr.KR_Undo(), 0, "KR_Undo() of A2");
+  CheckInt(kr.KR_GetStone(a1), 2, "A1 is White again after the undo");
+  CheckInt(kr.KR_GetPrisoners(1), 0, "no White stone captured after the undo");
+  CheckInt(kr.KR_PlayMove(Pass), 0, "Black passes");
+  CheckInt(kr.KR_IsGameOver(), 1, "two passes end the game");
+  Check(kr.KR_GetFinalStatus() != nullptr, "KR_GetFinalStatus() with an instance is not null");
+  kr.KR_NewGame();
+  CheckInt(kr.KR_GetStone(C3On9x9), 0, "KR_NewGame() empties the board");
+  CheckInt(kr.KR_GetKomi(), 13, "KR_NewGame() keeps the komi");
+  CheckInt(kr.KR_Undo(), 1, "KR_Undo() on an empty record");
+}
+
 // Each size build's twin of KR_GetBoardWidth, by its mangled name.
 void CheckNamespacedTwins(HMODULE dll) {
   struct Twin {
@@ -290,11 +319,7 @@ int main(int argc, char** argv) {
   CheckInt(kr.KR_SetBoardSize(9, 13), false, "KR_SetBoardSize(9, 13)");
   CheckInt(kr.KR_SetBoardSize(7, 7), false, "KR_SetBoardSize(7, 7)");
   CheckInt(kr.KR_GetBoardWidth(), 9, "KR_GetBoardWidth() after the refused sizes");
-  // The size builds have no engine instance yet, so after KR_Initialize the
-  // game operations still give their answers without instance. These checks
-  // become a short game (moves, komi, undo, final status) when the engine
-  // instance exists.
-  CheckWithoutInstance(kr, "after KR_Initialize");
+  CheckShortGame(kr);
   CheckNamespacedTwins(dll);
 
   kr.KR_Destroy();

@@ -1,9 +1,12 @@
 // kairo-pattern-probe: reads a board diagram from standard input and prints,
 // for each point named on the command line, its geometric pattern hashes of
-// all twelve sizes and their lookups in the learned tables.
+// all twelve sizes with their lookups in the learned tables, and the tactical
+// annotations and readers' answers there.
 //
-//   kairo-pattern-probe [--white] POINT... < diagram
+//   kairo-pattern-probe [--white] [--moves M1,M2,...] POINT... < diagram
 //
+// --moves plays the listed moves ("D4", "pass") after the drawn stones, from
+// the side to move, so that the annotations are those of the last move.
 // The diagram has one line per row, the top row first, with '.' for empty,
 // '#' or 'X' for black and 'O' for white; other characters (row numbers,
 // spaces) are ignored and lines without a full row are skipped. Its width
@@ -14,9 +17,15 @@
 #include <string>
 #include <vector>
 
-namespace bs_9x9 { int Probe(const std::string&, int, const std::vector<std::string>&); }
-namespace bs_13x13 { int Probe(const std::string&, int, const std::vector<std::string>&); }
-namespace bs_19x19 { int Probe(const std::string&, int, const std::vector<std::string>&); }
+namespace bs_9x9 {
+int Probe(const std::string&, int, const std::vector<std::string>&, const std::vector<std::string>&);
+}
+namespace bs_13x13 {
+int Probe(const std::string&, int, const std::vector<std::string>&, const std::vector<std::string>&);
+}
+namespace bs_19x19 {
+int Probe(const std::string&, int, const std::vector<std::string>&, const std::vector<std::string>&);
+}
 
 namespace {
 
@@ -36,24 +45,29 @@ int DiagramWidth(const std::string& text) {
 
 int main(int argc, char** argv) {
   int toMove = 0;
-  std::vector<std::string> points;
+  std::vector<std::string> moves, points;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--white")
+    if (arg == "--white") {
       toMove = 1;
-    else
+    } else if (arg == "--moves" && i + 1 < argc) {
+      std::istringstream list(argv[++i]);
+      for (std::string m; std::getline(list, m, ',');)
+        if (!m.empty()) moves.push_back(m);
+    } else {
       points.push_back(arg);
+    }
   }
   if (points.empty()) {
-    std::cerr << "usage: kairo-pattern-probe [--white] POINT... < diagram\n";
+    std::cerr << "usage: kairo-pattern-probe [--white] [--moves M1,M2,...] POINT... < diagram\n";
     return 2;
   }
   const std::string text((std::istreambuf_iterator<char>(std::cin)),
                          std::istreambuf_iterator<char>());
   switch (DiagramWidth(text)) {
-    case 9: return bs_9x9::Probe(text, toMove, points);
-    case 13: return bs_13x13::Probe(text, toMove, points);
-    case 19: return bs_19x19::Probe(text, toMove, points);
+    case 9: return bs_9x9::Probe(text, toMove, moves, points);
+    case 13: return bs_13x13::Probe(text, toMove, moves, points);
+    case 19: return bs_19x19::Probe(text, toMove, moves, points);
   }
   std::cerr << "no row of 9, 13 or 19 points in the diagram\n";
   return 1;

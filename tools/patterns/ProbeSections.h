@@ -16,5 +16,7 @@ struct ProbeSection {
 
 // Pattern hashes of all sizes with their geometric and playout lookups.
 void PrintPatterns(const CBoard& board, int p, std::ostream& out);
+// The tactical annotations of the position and the readers' answers at p.
+void PrintTactics(const CBoard& board, int p, std::ostream& out);
 
 }  // namespace KR_NS
