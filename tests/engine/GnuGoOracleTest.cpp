@@ -16,6 +16,7 @@
 #include "BoardFixture.h"
 #include "CFormalTerritory.h"
 #include "DiagramBoard.h"
+#include "GnuGoVertex.h"
 #include "GtpClient.h"
 #include "Score.h"
 #include "TestScale.h"
@@ -25,30 +26,7 @@ namespace {
 using namespace KR_NS;
 using kairo::testing::GtpClient;
 using kairo::testing::Scaled;
-
-const char* const GnuGoPath = "/usr/games/gnugo";
-
-std::string Vertex(int p) { return p == PASS ? "pass" : PointText(p); }
-
-// Point of a GTP vertex ("D4", "pass"), or -1 when it is neither.
-int ParseVertex(const std::string& v) {
-  return v == "pass" || v == "PASS" ? PASS : PointOfText(v);
-}
-
-std::vector<int> ParseVertexList(const std::string& text) {
-  std::istringstream in(text);
-  std::vector<int> points;
-  std::string v;
-  while (in >> v) points.push_back(ParseVertex(v));
-  return points;
-}
-
-// Half points from Black's view of a GTP score ("B+3.5", "W+12.0", "0").
-int ParseScore(const std::string& s) {
-  if (s == "0") return 0;
-  int sign = s[0] == 'B' ? 1 : -1;
-  return sign * static_cast<int>(std::lround(2 * std::stod(s.substr(2))));
-}
+using namespace KR_NS::gtp;
 
 struct Game {
   std::unique_ptr<KR_NS::testing::TestBoard> t = KR_NS::testing::TestBoard::Make();
