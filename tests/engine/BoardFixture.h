@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +70,27 @@ struct RandomMover {
     return n;
   }
 };
+
+// The fields a refused move must leave exactly as they were: stones, hash,
+// side to move, counts, shape codes, weights, and the strings' liberties.
+// A full take-back rebuilds the mover's strings around the point, so their
+// ids are compared only when sameStringIds is set.
+inline void ExpectSamePosition(const CBoard& want, const CBoard& got, bool sameStringIds = true) {
+  EXPECT_EQ(std::memcmp(want.tBoard, got.tBoard, sizeof want.tBoard), 0);
+  EXPECT_EQ(want.StoneHash, got.StoneHash);
+  EXPECT_EQ(want.ToMove, got.ToMove);
+  EXPECT_EQ(want.Empties, got.Empties);
+  EXPECT_EQ(want.MoveCount, got.MoveCount);
+  EXPECT_EQ(std::memcmp(want.Weights, got.Weights, sizeof want.Weights), 0);
+  EXPECT_EQ(std::memcmp(want.tShapeCode, got.tShapeCode, sizeof want.tShapeCode), 0);
+  for (int p = 0; p < P; ++p)
+    if (want.tBoard[p] == BLACK || want.tBoard[p] == WHITE) {
+      if (sameStringIds) {
+        EXPECT_EQ(want.tString[p], got.tString[p]) << PointText(p);
+      }
+      EXPECT_EQ(want.tLibs[want.tString[p]], got.tLibs[got.tString[p]]) << PointText(p);
+    }
+}
 
 }  // namespace testing
 }  // namespace KR_NS

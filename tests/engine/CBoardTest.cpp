@@ -17,21 +17,6 @@ using namespace KR_NS::testing;
 int BlackWeight(const CBoard& b, const char* p) { return b.Weights[0].tPointWeight[At(p)]; }
 int WhiteWeight(const CBoard& b, const char* p) { return b.Weights[1].tPointWeight[At(p)]; }
 
-// The fields a refused move must leave exactly as they were.
-void ExpectSamePosition(const CBoard& want, const CBoard& got) {
-  EXPECT_EQ(std::memcmp(want.tBoard, got.tBoard, sizeof want.tBoard), 0);
-  EXPECT_EQ(want.StoneHash, got.StoneHash);
-  EXPECT_EQ(want.ToMove, got.ToMove);
-  EXPECT_EQ(want.Empties, got.Empties);
-  EXPECT_EQ(std::memcmp(want.Weights, got.Weights, sizeof want.Weights), 0);
-  EXPECT_EQ(std::memcmp(want.tShapeCode, got.tShapeCode, sizeof want.tShapeCode), 0);
-  for (int p = 0; p < P; ++p)
-    if (want.tBoard[p] == BLACK || want.tBoard[p] == WHITE) {
-      EXPECT_EQ(want.tString[p], got.tString[p]);
-      EXPECT_EQ(want.tLibs[want.tString[p]], got.tLibs[got.tString[p]]);
-    }
-}
-
 TEST(CBoard, ClearedBoard) {
   auto t = TestBoard::Make();
   const CBoard& b = t->board;

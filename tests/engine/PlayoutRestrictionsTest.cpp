@@ -15,6 +15,7 @@ namespace {
 
 using namespace KR_NS;
 using diagram::At;
+using KR_NS::testing::ExpectSamePosition;
 
 struct Case {
   const char* name;
@@ -23,20 +24,6 @@ struct Case {
   int flags;
   const char* played;  // what PlayStone answers: the move, a follow-up, or "-" refused
 };
-
-// A refused move leaves the position as it was.
-void ExpectUnchanged(const CBoard& want, const CBoard& got) {
-  EXPECT_EQ(std::memcmp(want.tBoard, got.tBoard, sizeof want.tBoard), 0);
-  EXPECT_EQ(want.StoneHash, got.StoneHash);
-  EXPECT_EQ(want.ToMove, got.ToMove);
-  EXPECT_EQ(want.MoveCount, got.MoveCount);
-  EXPECT_EQ(std::memcmp(want.tShapeCode, got.tShapeCode, sizeof want.tShapeCode), 0);
-  EXPECT_EQ(std::memcmp(want.Weights, got.Weights, sizeof want.Weights), 0);
-  for (int p = 0; p < P; ++p) {
-    if (want.tBoard[p] != BLACK && want.tBoard[p] != WHITE) continue;
-    EXPECT_EQ(want.tLibs[want.tString[p]], got.tLibs[got.tString[p]]) << PointText(p);
-  }
-}
 
 void Check(const Case& c) {
   SCOPED_TRACE(c.name);
@@ -48,7 +35,7 @@ void Check(const Case& c) {
   EXPECT_EQ(b.PlayStone(p, c.flags), want);
   EXPECT_EQ(KR_NS::testing::CheckBoard(b), "");
   if (want == 0) {
-    ExpectUnchanged(*before, b);
+    ExpectSamePosition(*before, b, false);
   } else {
     EXPECT_EQ(b.tBoard[want], BLACK);
     EXPECT_EQ(b.PreviousMoves[0], want);
