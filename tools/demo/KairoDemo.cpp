@@ -46,6 +46,7 @@ int main() {
   std::printf("to move: %s, prisoners %d/%d, game over: %d\n",
               KR_GetPlayerToMove() == 0 ? "Black" : "White", KR_GetPrisoners(0), KR_GetPrisoners(1),
               KR_IsGameOver());
+  std::printf("playouts won by the side to move: %.3f\n", KR_Evaluate());
   std::printf("engine move: %d\n", KR_SelectMove(1000, 0, 0, 0, 1));
   KR_Destroy();
   return 0;
