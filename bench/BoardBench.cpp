@@ -7,21 +7,15 @@
 #include <vector>
 
 #include "CBoard.h"
+#include "OwnedBoard.h"
 
 namespace {
 
 using namespace KR_NS;
 
-struct Owned {
-  History history;
-  CBoard board;
-};
+using Owned = OwnedBoard;
 
-std::unique_ptr<Owned> NewBoard() {
-  std::unique_ptr<Owned> o(new Owned);
-  o->board.AttachHistory(&o->history);
-  return o;
-}
+std::unique_ptr<Owned> NewBoard() { return std::make_unique<Owned>(); }
 
 // Draws a point in proportion to the side to move's weights; 0 when none.
 int Draw(const CBoard& b, CRandom& random) {

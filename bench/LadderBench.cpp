@@ -9,15 +9,13 @@
 #include "CBoard.h"
 #include "LadderRead.h"
 #include "Tactics.h"
+#include "OwnedBoard.h"
 
 namespace {
 
 using namespace KR_NS;
 
-struct Owner {
-  History history;
-  CBoard board;
-  Owner() { board.AttachHistory(&history); }
+struct Owner : OwnedBoard {
   void Put(int colour, int p) {
     if (board.ToMove != colour - 1) board.Play(PASS, AllowRepetition);
     board.Play(p, AllowRepetition);

@@ -10,6 +10,7 @@
 
 #include "CBoard.h"
 #include "CRandomPlayer.h"
+#include "OwnedBoard.h"
 
 namespace {
 
@@ -47,14 +48,10 @@ namespace {
 
 using namespace KR_NS;
 
-struct Owned {
-  History history;
-  CBoard board;
-};
+using Owned = OwnedBoard;
 
 std::unique_ptr<Owned> EmptyBoard() {
-  std::unique_ptr<Owned> o(new Owned);
-  o->board.AttachHistory(&o->history);
+  auto o = std::make_unique<Owned>();
   o->board.Komi = 13;
   return o;
 }

@@ -12,19 +12,14 @@
 
 #include "CBoard.h"
 #include "CRandom.h"
+#include "OwnedBoard.h"
 
 namespace KR_NS {
 namespace testing {
 
 // A board attached to a history of its own (both too large for the stack).
-struct TestBoard {
-  History history;
-  CBoard board;
-  static std::unique_ptr<TestBoard> Make() {
-    std::unique_ptr<TestBoard> t(new TestBoard);
-    t->board.AttachHistory(&t->history);
-    return t;
-  }
+struct TestBoard : OwnedBoard {
+  static std::unique_ptr<TestBoard> Make() { return std::make_unique<TestBoard>(); }
 };
 
 // "C3" -> point index; "pass" -> 0.

@@ -17,7 +17,6 @@ using testing::At;
 
 // A board with a history of its own.
 struct Position : testing::TestBoard {
-  Position() { board.AttachHistory(&history); }
 
   // Places the stones of a drawing, Black's first and then White's with the
   // other side passing in between, so that no stone is captured on the way;

@@ -8,6 +8,7 @@
 #include "DiagramBoard.h"
 #include "PatternTables.h"
 #include "ProbeSections.h"
+#include "OwnedBoard.h"
 
 namespace KR_NS {
 
@@ -16,12 +17,6 @@ namespace {
 const ProbeSection Sections[] = {
     {"patterns", &PrintPatterns},
     {"tactics", &PrintTactics},
-};
-
-// A board with a history of its own.
-struct Position {
-  History history;
-  CBoard board;
 };
 
 void PrintBoard(const CBoard& b, std::ostream& out) {
@@ -49,9 +44,8 @@ int Probe(const std::string& diagram, int toMove, const std::vector<std::string>
   // The drawn stones are played, Black's first and White's after them with
   // passes between, so that every incremental field is what play leaves; then
   // the moves, from the side to move.
-  auto position = std::make_unique<Position>();
+  auto position = std::make_unique<OwnedBoard>();
   CBoard& board = position->board;
-  board.AttachHistory(&position->history);
   for (int colour = BLACK; colour <= WHITE; ++colour)
     for (int p = P - 1; p >= 0; --p) {
       if (drawn->tBoard[p] != colour) continue;
