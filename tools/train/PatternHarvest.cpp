@@ -210,33 +210,51 @@ void CPatternHarvest::CollectImages(int k,
       });
 }
 
+// Images are stored in the order of their share of the occurrences, the
+// pattern's count divided by its number of images: when a probe block runs
+// full, the images left out are those met least often. A symmetric pattern
+// (the empty centre has one image) loses all its occurrences with its image,
+// so it goes before an eight-image pattern of the same count.
 void CPatternHarvest::Insert(int k) {
+  struct Image {
+    double Share;
+    uint32_t Index;
+    uint64_t Hash;
+  };
+  std::vector<Image> order;
+  for (size_t i = 0; i < Kept[k].size(); ++i)
+    for (uint64_t h : Kept[k][i].Images)
+      order.push_back(Image{double(Kept[k][i].Count) / Kept[k][i].Images.size(),
+                            static_cast<uint32_t>(i + 1), h});
+  std::sort(order.begin(), order.end(), [](const Image& a, const Image& b) {
+    if (a.Share != b.Share) return a.Share > b.Share;
+    return a.Index != b.Index ? a.Index < b.Index : a.Hash < b.Hash;
+  });
   HarvestedSize& z = Sizes[k];
   const uint32_t mask = Shapes[k].Mask, probes = Shapes[k].MaxProbes;
-  for (size_t i = 0; i < Kept[k].size(); ++i) {
-    const uint32_t index = static_cast<uint32_t>(i + 1);
-    for (uint64_t h : Kept[k][i].Images) {
-      ++z.Images;
-      const uint32_t key = static_cast<uint32_t>(h), home = static_cast<uint32_t>(h >> 32) & mask;
-      kairo::PatternSlot* free = nullptr;
-      bool shadowed = false;
-      for (uint32_t p = 0; p < probes; ++p) {
-        kairo::PatternSlot& slot = Slots[k][home ^ p];
-        const bool empty = slot.Key == 0 && slot.Value == 0;
-        if (!empty && slot.Key == key) shadowed = true;
-        if (empty && !free) free = &slot;
-      }
-      if (shadowed) {
-        ++z.Shadowed;
-        Unstored[k].push_back(h);
-      } else if (!free) {
-        ++z.Overflows;
-        Unstored[k].push_back(h);
-      } else {
-        *free = kairo::PatternSlot{key, index};
-      }
+  for (const Image& image : order) {
+    const uint64_t h = image.Hash;
+    ++z.Images;
+    const uint32_t key = static_cast<uint32_t>(h), home = static_cast<uint32_t>(h >> 32) & mask;
+    kairo::PatternSlot* free = nullptr;
+    bool shadowed = false;
+    for (uint32_t p = 0; p < probes; ++p) {
+      kairo::PatternSlot& slot = Slots[k][home ^ p];
+      const bool empty = slot.Key == 0 && slot.Value == 0;
+      if (!empty && slot.Key == key) shadowed = true;
+      if (empty && !free) free = &slot;
+    }
+    if (shadowed) {
+      ++z.Shadowed;
+      Unstored[k].push_back(h);
+    } else if (!free) {
+      ++z.Overflows;
+      Unstored[k].push_back(h);
+    } else {
+      *free = kairo::PatternSlot{key, image.Index};
     }
   }
+  std::sort(Unstored[k].begin(), Unstored[k].end());
 }
 
 }  // namespace KR_NS
