@@ -15,7 +15,7 @@ class CGameObserver {
   // Two values about the game; no observer of ours uses them.
   virtual void SetValues(int, int) {}
   // move is about to be played on board.
-  virtual void RecordMove(const CBoard& board, int move) { (void)board, (void)move; }
+  virtual void RecordMove(const CBoard&, int) {}
   // One value about the game; no observer of ours uses it.
   virtual void SetValue(int) {}
   virtual ~CGameObserver() = default;
