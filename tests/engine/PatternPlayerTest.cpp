@@ -101,8 +101,9 @@ TEST(PatternPlayer, GenerateMovePlaysAMoveWithStrength) {
 }
 
 // A white wall with an eye on every point where (column + 2 row) mod 5 is 0:
-// every empty point is suicide for Black. The player draws and refuses
-// points until it draws the pass; the board is unchanged but for the pass.
+// every empty point is suicide for Black. With every point far stronger
+// than the pass, the player draws and refuses points until it draws the
+// pass; the board is unchanged but for the pass.
 TEST(PatternPlayer, NoLegalPointLeavesThePass) {
   std::vector<std::string> rows;
   for (int r = N; r >= 1; --r) {
@@ -113,7 +114,8 @@ TEST(PatternPlayer, NoLegalPointLeavesThePass) {
   auto position = Place(rows, 0);
   const uint64_t stones = position->board.StoneHash;
   const int passes = position->board.Passes;
-  std::unique_ptr<CPatternPlayer> player(new CPatternPlayer());
+  BorderOnlyPlayer b(0.001f, {1000, 1000, 1000, 1000});
+  CPatternPlayer* player = b.Player.get();
   player->GetMoveStrengths(position->board);
   int refusable = 0;
   for (int p = 1; p < P; ++p) refusable += player->Strengths[p] > 0;

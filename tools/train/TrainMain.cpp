@@ -7,6 +7,9 @@
 //
 // The records are collections with one game per line; the first game's size
 // picks the size build (the shipped data come from 19x19 records).
+#include <sys/resource.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -46,6 +49,7 @@ bool Number(const char* text, double& value) {
 }  // namespace
 
 int TrainMain(int argc, char** argv) {
+  const auto start = std::chrono::steady_clock::now();
   kairo::train::Options o;
   if (argc < 2) return Usage();
   o.Step = argv[1];
@@ -102,12 +106,22 @@ int TrainMain(int argc, char** argv) {
   std::cout << "Read " << corpus.Games.size() << " games, " << corpus.Moves << " moves";
   if (corpus.SkippedLines) std::cout << " (" << corpus.SkippedLines << " lines not parsed, skipped)";
   std::cout << '\n';
+  int status;
   switch (corpus.Games[0].Size) {
-    case 9: return bs_9x9::RunTrain(o, corpus);
-    case 13: return bs_13x13::RunTrain(o, corpus);
-    case 19: return bs_19x19::RunTrain(o, corpus);
+    case 9: status = bs_9x9::RunTrain(o, corpus); break;
+    case 13: status = bs_13x13::RunTrain(o, corpus); break;
+    case 19: status = bs_19x19::RunTrain(o, corpus); break;
+    default:
+      std::cerr << "kairo train: the first game is played on a board of size "
+                << corpus.Games[0].Size << '\n';
+      return 1;
   }
-  std::cerr << "kairo train: the first game is played on a board of size " << corpus.Games[0].Size
-            << '\n';
-  return 1;
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::cout << o.Step << ": " << (status ? "failed" : "done") << " in "
+            << kairo::train::Duration(seconds) << " on " << kairo::train::ThreadCount(o)
+            << " threads, peak memory " << usage.ru_maxrss / 1024 << " MB\n";
+  return status;
 }

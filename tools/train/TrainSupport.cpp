@@ -88,8 +88,11 @@ void ParallelFor(const std::string& label, long count, int threads, bool quiet,
       done.fetch_add(1);
     }
   };
+  // One thread works alone, inline; more work in a pool while the calling
+  // thread reports.
   std::vector<std::thread> pool;
-  for (int t = 1; t < threads; ++t) pool.emplace_back(worker);
+  if (threads > 1)
+    for (int t = 0; t < threads; ++t) pool.emplace_back(worker);
 
   const bool terminal = isatty(2);
   const auto start = std::chrono::steady_clock::now();
@@ -112,10 +115,9 @@ void ParallelFor(const std::string& label, long count, int threads, bool quiet,
     else
       std::cerr << line.str() << '\n';
   };
-  if (threads == 1 || quiet) {
-    if (threads == 1) worker();
-  } else {
-    // The calling thread reports progress while the pool works.
+  if (threads == 1) {
+    worker();
+  } else if (!quiet) {
     while (done.load() < count) {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
       const double t = elapsed();
