@@ -94,9 +94,12 @@ GameResult PlayAndCompare(int seed, int level) {
 
 TEST(GnuGoFinalStatus, SelfPlayGames) {
   if (!GtpClient::Runnable(GnuGoPath)) GTEST_SKIP() << "no " << GnuGoPath;
-  // 19x19 games take GNU Go about half a minute even at level 0.
-  const int games = N == 9 ? Scaled(3, 400) : N == 13 ? Scaled(1, 200) : Scaled(1, 120);
-  const std::vector<int> levels = Heavy() ? std::vector<int>{0, 1, 4, 8} : std::vector<int>{0};
+  // 19x19 games take GNU Go about half a minute even at level 0, and
+  // higher levels take several times longer.
+  const int games = N == 9 ? Scaled(3, 400) : N == 13 ? Scaled(1, 200) : Scaled(1, 100);
+  std::vector<int> levels = {0};
+  if (Heavy()) levels = N == 9 ? std::vector<int>{0, 1, 4, 8} : N == 13 ? std::vector<int>{0, 1, 3}
+                                                                       : std::vector<int>{0, 1};
   const int threads = Heavy() ? 6 : 1;
   std::atomic<int> next{0};
   std::mutex mutex;
