@@ -110,6 +110,11 @@ TEST(GnuGoFinalStatus, SelfPlayGames) {
       GameResult r = PlayAndCompare(1000 + n, levels[n % levels.size()]);
       std::lock_guard<std::mutex> lock(mutex);
       results.push_back(r);
+      // Progress of a long run, one line per game.
+      if (Heavy())
+        std::printf("game %d: %s%s\n", n, r.finished ? "" : "unfinished ",
+                    r.finished && r.sameDead ? "same dead stones" : "");
+      std::fflush(stdout);
     }
   };
   std::vector<std::thread> pool;
