@@ -18,6 +18,7 @@
 
 #include "BoardFixture.h"
 #include "CTerritoryPlayer.h"
+#include "GameReplay.h"
 #include "GnuGoVertex.h"
 #include "GtpClient.h"
 #include "TestScale.h"
@@ -37,8 +38,9 @@ struct GameResult {
   std::string text;  // what differs, for the failure message
 };
 
-// One self-play game of GNU Go at level with seed, komi 6.5.
-GameResult PlayAndCompare(int seed, int level) {
+// One self-play game of GNU Go at level with seed, komi 6.5, after the given
+// opening moves (alternating, Black first).
+GameResult PlayAndCompare(int seed, int level, const std::vector<int>& opening = {}) {
   GameResult result;
   GtpClient gnugo({GnuGoPath, "--mode", "gtp", "--chinese-rules", "--level",
                    std::to_string(level), "--seed", std::to_string(seed)});
@@ -51,6 +53,13 @@ GameResult PlayAndCompare(int seed, int level) {
   auto t = KR_NS::testing::TestBoard::Make();
   CBoard& b = t->board;
   b.Komi = 13;
+  for (int move : opening) {
+    const std::string colour = b.ToMove == 0 ? "black " : "white ";
+    if (!b.Play(move, AllowRepetition) || !gnugo.Send("play " + colour + Vertex(move), &r)) {
+      result.text = "opening move " + Vertex(move) + " refused";
+      return result;
+    }
+  }
   int passes = 0;
   for (int i = 0; passes < 2 && i < 3 * A; ++i) {
     if (!gnugo.Send(std::string("genmove ") + (b.ToMove == 0 ? "black" : "white"), &r)) return result;
@@ -104,10 +113,25 @@ TEST(GnuGoFinalStatus, SelfPlayGames) {
   std::atomic<int> next{0};
   std::mutex mutex;
   std::vector<GameResult> results;
+  // A 19x19 game from the empty board takes GNU Go about half a minute, so
+  // the light run lets it finish a recorded game from move 150 instead.
+  std::vector<int> opening;
+  if (N == 19 && !Heavy()) {
+    std::vector<kairo::sgf::Game> records;
+    std::string error;
+    if (ReadGameLines(KAIRO_SHARED_DIR "/data/sgf19/train-01.sgf", 2, 1, records, error) &&
+        records.size() == 1 && records[0].Moves.size() > 150) {
+      for (int i = 0; i < 150; ++i) {
+        const kairo::sgf::Stone& stone = records[0].Moves[i];
+        if (stone.Colour - 1 != i % 2) break;
+        opening.push_back(MovePoint(stone));
+      }
+    }
+  }
   auto start = std::chrono::steady_clock::now();
   auto work = [&] {
     for (int n; (n = next++) < games;) {
-      GameResult r = PlayAndCompare(1000 + n, levels[n % levels.size()]);
+      GameResult r = PlayAndCompare(1000 + n, levels[n % levels.size()], opening);
       std::lock_guard<std::mutex> lock(mutex);
       results.push_back(r);
       // Progress of a long run, one line per game.
