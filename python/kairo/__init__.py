@@ -180,9 +180,10 @@ def _candidates(path: Union[str, os.PathLike, None]) -> List[Tuple[str, Path]]:
     found += [("next to the module", _HERE / name) for name in _NAMES]
     if _install is not None:
         found.append(("the installed package", _HERE / _install.LIBRARY))
-    root = _HERE.parent.parent
-    for preset in ("release", "debug"):
-        found += [("the build tree", root / "build" / preset / name) for name in _NAMES]
+    else:
+        root = _HERE.parent.parent
+        for preset in ("release", "debug"):
+            found += [("the build tree", root / "build" / preset / name) for name in _NAMES]
     return found
 
 
@@ -191,8 +192,8 @@ def find_library(path: Union[str, os.PathLike, None] = None) -> str:
 
     Search order: ``path`` when given; else the file named by the environment
     variable ``KAIRO_LIBRARY``; else a library next to this module, the one the
-    installation put beside it, the source tree's build/release or build/debug,
-    and last the system loader's search (``ctypes.util.find_library``).
+    installation put beside it (installed module) or the source tree's
+    build/release or build/debug (module in the source tree), and last the system loader's search (``ctypes.util.find_library``).
     Raises LibraryNotFound when nothing is found. An explicit path or
     KAIRO_LIBRARY that names a missing file is an error, not a reason to look
     elsewhere.
