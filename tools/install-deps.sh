@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(cmake g++ make libgtest-dev libgmock-dev googletest libbenchmark-dev gnugo)
 if [ "${KAIRO_WIN32:-0}" = 1 ]; then
-  packages+=(g++-mingw-w64-i686-posix wine wine32:i386)
+  packages+=(g++-mingw-w64-i686-posix wine wine32:i386 lld)
 fi
 missing=()
 for p in "${packages[@]}"; do
