@@ -246,7 +246,8 @@ def load_library(path: Union[str, os.PathLike, None] = None) -> _Library:
 class FinalStatus:
     """The engine's verdict on a finished position.
 
-    ``score`` is in points, positive when Black wins, after komi.
+    ``score`` is in points, positive when Black wins: territory (with the dead
+    stones in it) plus prisoners, after komi, as the engine counts a game.
     ``status`` holds one Status per point as a list of rows, ``status[row - 1]
     [column - 1]`` for the vertex (column, row): the bottom row comes first.
     ``dead`` lists the stones the engine counts as captured, as GTP vertices.

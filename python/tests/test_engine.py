@@ -197,9 +197,9 @@ class EngineTest(unittest.TestCase):
                             Status.WHITE_AREA if vertex in WHITE_EYES else
                             Status.BLACK_STONE if c <= 5 else Status.WHITE_STONE)
                 self.assertEqual(result.status[r - 1][c - 1], expected, vertex)
-        # 45 points for Black, 36 for White, 6.5 komi.
-        self.assertEqual(result.score, 2.5)
-        self.assertEqual(result.result, "B+2.5")
+        # Territory counting: 8 points for Black, 6 for White, 6.5 komi.
+        self.assertEqual(result.score, -4.5)
+        self.assertEqual(result.result, "W+4.5")
         self.assertEqual(result.dead, [])
         self.assertEqual(self.engine.final_status(), result)
         owner = self.engine.ownership()
