@@ -114,14 +114,15 @@ TEST(GnuGoFinalStatus, SelfPlayGames) {
   std::mutex mutex;
   std::vector<GameResult> results;
   // A 19x19 game from the empty board takes GNU Go about half a minute, so
-  // the light run lets it finish a recorded game from move 150 instead.
+  // the light run lets it finish the endgame of a recorded game (329 moves,
+  // counted) from move 250 instead.
   std::vector<int> opening;
   if (N == 19 && !Heavy()) {
     std::vector<kairo::sgf::Game> records;
     std::string error;
-    if (ReadGameLines(KAIRO_SHARED_DIR "/data/sgf19/train-01.sgf", 2, 1, records, error) &&
-        records.size() == 1 && records[0].Moves.size() > 150) {
-      for (int i = 0; i < 150; ++i) {
+    if (ReadGameLines(KAIRO_SHARED_DIR "/data/sgf19/train-01.sgf", 1, 1, records, error) &&
+        records.size() == 1 && records[0].Moves.size() > 250) {
+      for (int i = 0; i < 250; ++i) {
         const kairo::sgf::Stone& stone = records[0].Moves[i];
         if (stone.Colour - 1 != i % 2) break;
         opening.push_back(MovePoint(stone));
