@@ -51,6 +51,7 @@ std::unique_ptr<TestBoard> SettledBoard(int komi) {
     rows.push_back(line);
   }
   KR_NS::testing::Place(position->board, rows, 0);
+  position->board.Passes = 0;
   position->board.Komi = komi;
   return position;
 }
@@ -92,7 +93,8 @@ TEST(Descent, ThreePassesEndTheDescent) {
   const int playouts = 400;
   for (int i = 0; i < playouts; ++i) ASSERT_EQ(DescendOnce(*tree, policy, position->board), 1);
   EXPECT_EQ(root.Games, playouts);
-  EXPECT_GE(tree->UsedNodes(), 3);
+  // Nodes after no, one and two passes.
+  EXPECT_EQ(tree->UsedNodes(), 3);
 }
 
 // With every slot taken, positions below the known ones cannot be recorded;
