@@ -51,4 +51,30 @@ TEST(TreeSearch, OneThreadKeepsTheTreeSound) {
   }
 }
 
+// Threads descending one tree at once, each with its own board copies,
+// playout player and pattern player: the same invariants hold, and the root
+// counts every playout of every thread.
+TEST(TreeSearch, ThreadsSharingOneTreeKeepItSound) {
+  constexpr int Threads = 4;
+  const int playouts = Scaled(N == 19 ? 400 : 1000, 10000);
+  auto position = Position(1);
+  auto tree = std::make_unique<CMCTree>();
+  tree->Clear(1 << 17);
+  tree->SetPatternPlayerCount(Threads);
+  MakeRoot(*tree, position->board);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < Threads; ++t) {
+    threads.emplace_back([&, t] {
+      CRandomPlayer policy;
+      policy.Seed(t);
+      RunDescents(*tree, policy, t, position->board, playouts);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  KR_NS::testing::TreeChecker checker(*tree);
+  const auto faults = checker.Check(position->board, Threads * playouts);
+  EXPECT_TRUE(faults.empty()) << Join(faults);
+  EXPECT_GT(checker.NodesChecked(), 1);
+}
+
 }  // namespace
