@@ -27,7 +27,7 @@ CMCTree::~CMCTree() { FreeAll(); }
 
 void CMCTree::Clear(int entries) {
   FreeAll();
-  const int size = entries > 0 ? entries : Size;
+  const int size = entries <= 0 ? Size : entries < MaxSize ? entries : MaxSize;
   if (size != Size || !Table) {
     // A size the machine cannot give keeps the old table.
     if (CHashEntry* table = new (std::nothrow) CHashEntry[static_cast<size_t>(size)]) {
