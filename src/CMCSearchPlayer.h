@@ -1,6 +1,8 @@
 // The search player: Monte-Carlo tree search over the node store.
 #pragma once
 
+#include "CGOBook.h"
+#include "CGOBookPlayer.h"
 #include "CGoPlayer.h"
 #include "CMCTree.h"
 
@@ -8,11 +10,16 @@ namespace KR_NS {
 
 class CMCSearchPlayer : public CGoPlayer {
  public:
+  // Loads the built-in opening book (9x9 only; the other books stay empty).
+  CMCSearchPlayer() { Book.Insert(BuiltInBook, BuiltInBookSize); }
+
   const char* GetName() override { return "Kairo"; }
 
   CMCTree Tree;
   // Finish won endgames with the territory player's greedy move.
   bool TerritoryGreedy = false;
+  CGOBook Book;
+  CGOBookPlayer BookPlayer{&Book};
 };
 
 }  // namespace KR_NS

@@ -6,6 +6,7 @@
 
 #include "CEngine.h"
 #include "CRandomPlayer.h"
+#include "MoveShape.h"
 #include "Score.h"
 #include "PatternTables.h"
 
@@ -140,7 +141,12 @@ int KR_IsGameOver() {
   return Engine->CurrentBoard.Passes >= 2 ? 1 : 0;
 }
 
-int KR_MoveShape() { return 0; }
+int KR_MoveShape() {
+  if (!Engine) return 0;
+  CLock guard(&Engine->Lock);
+  return ClassifyLastMove(Engine->CurrentBoard);
+}
+
 float KR_GetExpectedOwner(int) { return 0.0f; }
 float KR_GetExpectedScore() { return 0.0f; }
 
