@@ -17,30 +17,30 @@ namespace {
 // Puts every unvisited open child before every visited one.
 constexpr float UnvisitedBonus = 100000.0f;
 
-// The result of a finished board for side: +1 win, -1 loss, 0 draw.
-int ResultFor(const CBoard& board, int side) {
-  const int score = Score(board);
-  const int sign = (score > 0) - (score < 0);
-  return (1 - 2 * side) * sign;
-}
-
 // Plays the game out from the board's position and returns the result for
 // the side that made the move into it (the opponent of t, the side to move).
 int PlayOut(CRandomPlayer& policy, CBoard& board) {
   const int t = board.ToMove;
   policy.PlayToEnd(board);
-  return -ResultFor(board, t);
+  const int score = Score(board);
+  const int sign = (score > 0) - (score < 0);
+  return -(1 - 2 * t) * sign;
 }
 
 }  // namespace
 
 int Descend(CMCTree& tree, CRandomPlayer& policy, int patternIndex, CBoard& board, CMCNode* parent) {
-  // Three passes in a row end the game, as they end a playout. Beyond them
-  // the pass count of the key no longer changes, positions would repeat
-  // their keys and the descent could pass forever.
-  if (board.Passes >= 3) return ResultFor(board, board.ToMove);
   CHashEntry* entry = tree.Lookup(board);
   if (!entry) entry = tree.FindOrCreate(board);
+  // Three passes in a row end the game. Keys repeat from the second pass on
+  // (the key counts passes up to 2), so going on would cycle through the same
+  // entries for ever: score the position as it stands.
+  if (board.Passes >= 3) {
+    const int score = Score(board);
+    const int v = (1 - 2 * board.ToMove) * ((score > 0) - (score < 0));
+    if (entry) entry->AddResult(v);
+    return v;
+  }
   if (entry) {
     if (entry->Games.load(std::memory_order_relaxed) >= tree.ExpansionThreshold)
       tree.Expand(*entry, board, patternIndex);
