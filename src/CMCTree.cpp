@@ -216,7 +216,8 @@ void CMCTree::FreeAll() {
     }
   }
   UsedHead = FreeHead = nullptr;
-  Used = FreeCount = 0;
+  Used = 0;
+  FreeCount = 0;
 }
 
 int CMCTree::UsedNodes() const { return Used; }

@@ -148,8 +148,9 @@ class CMCTree : public SearchParameters {
   int PatternPlayers = 0;
   CMCNode* UsedHead = nullptr;
   CMCNode* FreeHead = nullptr;
-  int Used = 0;
-  int FreeCount = 0;
+  // List lengths, changed under the pool lock, readable at any time.
+  std::atomic<int> Used{0};
+  std::atomic<int> FreeCount{0};
   kairo::CSpinLock PoolLock;
 };
 
