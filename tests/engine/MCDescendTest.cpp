@@ -14,6 +14,7 @@
 namespace {
 
 using namespace KR_NS;
+using KR_NS::testing::ChildOf;
 using KR_NS::testing::NewTree;
 using KR_NS::testing::RootNode;
 using KR_NS::testing::TestBoard;
@@ -162,6 +163,39 @@ TEST(Selection, ChoosesByPriorThenFallsBackToTheFirstPlayableChild) {
       EXPECT_EQ(board->board.Passes, 1);
     } else {
       EXPECT_EQ(played, node.Move(c.chosen));
+    }
+  }
+}
+
+// The driver's sort of the open children by mean value: largest first, the
+// scratch columns moving with the children, the pass first among equals.
+TEST(Selection, SortChildrenOrdersTheOpenChildrenByValue) {
+  auto tree = NewTree();
+  auto position = TestBoard::Make();
+  CMCNode& node = RootNode(*tree, position->board);
+  const int pass = ChildOf(node, PASS);
+  node.SwapChildren(pass, 1);
+  const int k = node.Open();
+  ASSERT_GE(k, 4);
+  // Child values from the node's side: -ValueSum / Games of the child.
+  const int sums[] = {4, 0, -6, 0};
+  for (int i = 0; i < k; ++i) {
+    node.ChildEntry(i)->Games = 10;
+    node.ChildEntry(i)->ValueSum = i < 4 ? sums[i] : 8;
+  }
+  const int moves[] = {node.Move(0), node.Move(1), node.Move(2), node.Move(3)};
+  SelectionScratch scratch;
+  Score(node, scratch);
+  SortChildren(node, scratch, 0, k);
+  EXPECT_EQ(node.Move(0), moves[2]);
+  EXPECT_EQ(node.Move(1), PASS);
+  EXPECT_EQ(node.Move(2), moves[3]);
+  EXPECT_EQ(node.Move(3), moves[0]);
+  for (int i = 0; i < k; ++i) {
+    EXPECT_EQ(scratch.m[i], node.Move(i));
+    EXPECT_EQ(scratch.V[i], -10 * scratch.q[i]);
+    if (i > 0) {
+      EXPECT_GE(scratch.q[i - 1], scratch.q[i]);
     }
   }
 }
