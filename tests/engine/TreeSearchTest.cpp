@@ -48,6 +48,18 @@ TEST(TreeSearch, OneThreadKeepsTheTreeSound) {
     EXPECT_TRUE(faults.empty()) << Join(faults);
     EXPECT_GT(checker.NodesChecked(), playouts / 200);
     EXPECT_EQ(tree->Failures, 0);
+
+    // The next search from the same root, as the driver starts it: the
+    // carried tree keeps its counts and the invariants hold again.
+    tree->NewGeneration();
+    CHashEntry* root = tree->LookupPrevious(position->board);
+    ASSERT_NE(root, nullptr);
+    tree->Restamp(*root, tree->Date);
+    tree->Collect();
+    tree->GenerateRootChildren(*CMCTree::NodeOf(*root), position->board);
+    RunDescents(*tree, policy, 0, position->board, playouts / 2);
+    const auto later = checker.Check(position->board, playouts + playouts / 2);
+    EXPECT_TRUE(later.empty()) << Join(later);
   }
 }
 
