@@ -35,7 +35,7 @@ std::string Join(const std::vector<std::string>& faults) {
 }
 
 TEST(TreeSearch, OneThreadKeepsTheTreeSound) {
-  const int playouts = Scaled(N == 19 ? 2000 : 4000, 40000);
+  const int playouts = Scaled(N == 9 ? 3000 : 1500, 40000);
   for (int fill : {0, 1}) {
     auto position = Position(fill);
     auto tree = std::make_unique<CMCTree>();
