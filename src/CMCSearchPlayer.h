@@ -5,6 +5,7 @@
 #include "CGOBookPlayer.h"
 #include "CGoPlayer.h"
 #include "CMCTree.h"
+#include "CTerritoryPlayer.h"
 
 namespace KR_NS {
 
@@ -14,12 +15,18 @@ class CMCSearchPlayer : public CGoPlayer {
   CMCSearchPlayer() { Book.Insert(BuiltInBook, BuiltInBookSize); }
 
   const char* GetName() override { return "Kairo"; }
+  // Reseeded first, so that a position always gets the same answer.
+  int ComputeFinalStatus(const CBoard& board, int status[P]) override {
+    TerritoryPlayer.Seed(0);
+    return TerritoryPlayer.ComputeFinalStatus(board, status);
+  }
 
   CMCTree Tree;
   // Finish won endgames with the territory player's greedy move.
   bool TerritoryGreedy = false;
   CGOBook Book;
   CGOBookPlayer BookPlayer{&Book};
+  CTerritoryPlayer TerritoryPlayer;
 };
 
 }  // namespace KR_NS
