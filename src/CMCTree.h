@@ -1,6 +1,8 @@
 // The search's node store: a transposition table of positions.
 #pragma once
 
+#include <atomic>
+
 #include "Geometry.h"
 
 namespace KR_NS {
@@ -13,6 +15,9 @@ class CMCTree {
   void Clear(int entries) {
     if (entries != 0) Size = entries;
   }
+
+  void SetPatternPlayerCount(int) {}
+  std::atomic<int> StubPlayouts{0};
 
  private:
   int Size = 10000;  // the constructor's size
