@@ -1,0 +1,214 @@
+#include "CMCSearchPlayer.h"
+
+#include <algorithm>
+#include <new>
+
+#include "CBoard.h"
+#include "CRandom.h"
+#include "FatalError.h"
+#include "SearchLog.h"
+
+namespace KR_NS {
+
+namespace {
+
+// Playouts per thread and batch; the stopping rules are tested between batches.
+constexpr int BatchSize = 250;
+// The root gets at least this many playouts before a move is answered.
+constexpr int MinRootGames = 100;
+
+int EntryGames(const CHashEntry* entry) { return entry ? entry->Games.load() : 0; }
+
+}  // namespace
+
+CMCSearchPlayer::CMCSearchPlayer() : Threads(&Tree) {
+  Tree.Clear(10000);
+  Threads.SetThreadCount(1);
+}
+
+CMCSearchPlayer::~CMCSearchPlayer() {
+  Threads.PauseThreads();
+}
+
+void CMCSearchPlayer::Reset() {
+  Threads.PauseThreads();
+  Tree.FreeAll();
+  Tree.Clear(0);
+  Tree.ResetMultipliers();
+  Threads.SeedPolicies();
+}
+
+int CMCSearchPlayer::ComputeFinalStatus(const CBoard& board, int status[P]) {
+  return CGoPlayer::ComputeFinalStatus(board, status);
+}
+
+CHashEntry* CMCSearchPlayer::PrepareTree(const CBoard& root) {
+  Tree.NewGeneration();
+  if (CHashEntry* old = Tree.LookupPrevious(root)) Tree.Restamp(old, Tree.Date);
+  Tree.Collect();
+  CHashEntry* entry = Tree.FindOrCreateRoot(root);
+  if (!entry->Pin.load()) {
+    CMCNode* expected = nullptr;
+    if (entry->Pin.compare_exchange_strong(expected, CMCTree::ExpansionMarker()))
+      entry->Pin.store(Tree.Allocate(entry, root, 0));
+  }
+  CMCNode* node = entry->Pin.load();
+  kairo::FatalIf(!CMCTree::IsNode(node), "!phe->GetPin()", "src/CMCSearchPlayer", 205);
+  Tree.GenerateChildren(node, root, 0);
+  Tree.ResetMultipliers();
+  return entry;
+}
+
+int CMCSearchPlayer::Think(CBoard& board, const TimeControl& timeControl, const tsit& situation,
+                           bool flag, const std::atomic<bool>* stopFlag) {
+  int dropped;
+  Clock.Lap(dropped);
+  if (Log.Enabled()) board.Dump(Log);
+  Threads.PauseThreads();
+  LastStopRule = "";
+
+  // 2. The opening book answers at once.
+  // (book player lands with the book branch)
+
+  // 3. The root: the position with the pass count cleared after a finished
+  // game, and the komi's parity made up under territory scoring.
+  if (board.Passes >= 2) board.Passes = 0;
+  Root = board;
+  if (Root.Japanese) Root.Komi += Root.ToMove == 0 ? 2 : -2;
+
+  CHashEntry* rootEntry = PrepareTree(Root);
+  CMCNode* rootNode = rootEntry->Pin.load();
+  bool rootGiven = false;
+  if (rootNode->ChildCount > 1) {
+    LastStopRule = RunBatches(Root, rootEntry, timeControl, situation, stopFlag);
+    rootGiven = true;
+  }
+
+  int move = ChooseMove(rootEntry);
+  if (PlayoutBudgetOn && PlayoutBudget >= 1 && PlayoutBudget <= 100) move = WeakenChoice(rootEntry, move);
+  TopUpRoot(Root, rootEntry, rootGiven);
+  if (rootEntry->GetValue() * 100 < -ResignThreshold) return -1;
+  if (TerritoryGreedy && !flag) move = TerritoryGreedyStep(board, Root, rootEntry, move);
+  board.Play(move, 0);
+  return move;
+}
+
+const char* CMCSearchPlayer::RunBatches(const CBoard& root, CHashEntry* rootEntry,
+                                        const TimeControl& control, const tsit& situation,
+                                        const std::atomic<bool>* stopFlag) {
+  CMCNode* rootNode = rootEntry->Pin.load();
+  const TimeBudget times = ComputeTimeBudget(control, situation);
+  PlayoutTargets targets{PlayoutBudget, PlayoutBudget, false};
+  if (PlayoutBudgetOn) {
+    targets = ComputePlayoutTargets(PlayoutsLeft, root.MoveCount);
+    if (targets.Emergency) Log << "Playout emergency\n";
+  }
+  int startup;
+  Clock.Lap(startup);
+  Log << "Startup time = " << startup / 100.0 << '\n';
+  Log << "phe->Games = " << rootEntry->Games.load() << '\n';
+  if (PlayoutBudgetOn) {
+    Log << "AvgPlayouts = " << targets.Average << '\n';
+    Log << "MaxPlayouts = " << targets.Maximum << '\n';
+  } else {
+    Log << "tsit.time = " << situation.time << '\n';
+    Log << "AvgTime = " << static_cast<float>(times.Nominal) / 100 << " seconds\n";
+    Log << "MaxTime = " << static_cast<float>(times.Maximum) / 100 << " seconds\n";
+  }
+
+  int64_t time = 0, playouts = 0;
+  int64_t nextReport = 100;
+  Threads.SetRoot(root);
+  const int threads = Threads.GetCount();
+  const char* rule = "";
+  NextAnalysis = 0;
+  for (;;) {
+    Tree.UpdateMultipliers(rootNode);
+    int batch = BatchSize;
+    if (PlayoutBudgetOn && targets.Average < BatchSize) batch = targets.Average;
+    Threads.RunThreads(batch);
+    playouts += int64_t{threads} * batch;
+    PlayoutsLeft -= threads * batch;
+    int lap;
+    Clock.Lap(lap);
+    time += lap;
+    TotalTime += lap;
+    if (time > nextReport) {
+      nextReport += 100;
+      if (Log.Enabled()) WriteMovesTable(Log, Tree, rootEntry, 1);
+    }
+    RefreshAnalysis(rootEntry, playouts, static_cast<int>(time), false);
+
+    if (stopFlag && stopFlag->load()) { rule = "Interrupted"; break; }
+    if (targets.Emergency) { rule = "Emergency"; break; }
+    const bool firstIsBest = SortFirstTwo(Tree, rootEntry);
+    const int firstGames = EntryGames(rootNode->Entries[0]);
+    const int rootGames = rootEntry->Games.load();
+    if (PlayoutBudget != 0 && playouts >= targets.Maximum) { rule = "MaxPlayouts"; break; }
+    if (PlayoutBudget != 0 && firstIsBest && playouts >= targets.Average) { rule = "AvgPlayouts"; break; }
+    if (control.Mode != 0 && time > times.Maximum) { rule = "MaxTime"; break; }
+    if (control.Mode != 0 && firstIsBest && rootGames > 0 &&
+        static_cast<double>(firstGames) / rootGames > 0.9 && time > times.Nominal / 2) {
+      rule = "AvgTime / 2";
+      break;
+    }
+    if (control.Mode != 0 && firstIsBest && time > times.Nominal) { rule = "AvgTime"; break; }
+  }
+  Log << rule << '\n';
+  RefreshAnalysis(rootEntry, playouts, static_cast<int>(time), true);
+  if (Log.Enabled()) {
+    Log << "Playouts = " << playouts << '\n';
+    Log << "RemainingPlayouts = " << PlayoutsLeft << '\n';
+    Log << "Time = " << time * 0.01 << '\n';
+    Log << "CPUTime = " << TotalTime * 0.01 << '\n';
+    Log << "Internal nodes = " << Tree.UsedNodes() << '\n';
+    Log << "Free nodes = " << Tree.FreeNodes() << '\n';
+    Log << "Hits = " << Tree.Hits.load() << ", Creations = " << Tree.Creations.load()
+        << ", Failures = " << Tree.Failures.load() << '\n';
+    Log << "PV:";
+    WritePrincipalVariation(Log, Tree, rootNode, 1000, 100);
+    WriteMovesTable(Log, Tree, rootEntry, 10);
+  }
+  return rule;
+}
+
+int CMCSearchPlayer::ChooseMove(CHashEntry* rootEntry) {
+  CMCNode* node = rootEntry->Pin.load();
+  SortOpenChildren(Tree, rootEntry);
+  // The most visited; on equal counts the earlier child, the better by mean.
+  int move = PASS, best = -1;
+  for (int i = 0; i < node->OpenCount; ++i) {
+    const CHashEntry* child = node->Entries[i];
+    if (child && child->Games.load() > best) {
+      best = child->Games.load();
+      move = node->Moves[i];
+    }
+  }
+  return move;
+}
+
+int CMCSearchPlayer::WeakenChoice(CHashEntry* rootEntry, int move) {
+  CMCNode* node = rootEntry->Pin.load();
+  const uint32_t noise =
+      static_cast<uint32_t>(101 - PlayoutBudget) * static_cast<uint32_t>(rootEntry->Games.load()) / 100 + 1;
+  Log << "NoiseMagnitude = " << noise << '\n';
+  kairo::CRandom random(0);
+  int64_t best = -1;
+  move = PASS;
+  for (int i = 0; i < node->OpenCount; ++i) {
+    const CHashEntry* child = node->Entries[i];
+    if (!child || child->Games.load() <= best) continue;
+    move = node->Moves[i];
+    best = child->Games.load() + random.Next() % noise;
+  }
+  return move;
+}
+
+void CMCSearchPlayer::TopUpRoot(const CBoard& root, CHashEntry* rootEntry, bool rootGiven) {
+  const int games = rootEntry->Games.load();
+  if (games >= MinRootGames) return;
+  if (!rootGiven) Threads.SetRoot(root);
+  Threads.RunThreads(MinRootGames - games);
+}
+
+}  // namespace KR_NS
