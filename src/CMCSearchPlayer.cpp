@@ -3,9 +3,17 @@
 #include <algorithm>
 #include <new>
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
 #include "CBoard.h"
 #include "CRandom.h"
 #include "FatalError.h"
+#include "MCDescend.h"
+#include "MCWidening.h"
 #include "SearchLog.h"
 
 namespace KR_NS {
@@ -17,7 +25,36 @@ constexpr int BatchSize = 250;
 // The root gets at least this many playouts before a move is answered.
 constexpr int MinRootGames = 100;
 
+uint64_t PhysicalMemoryBytes() {
+#if defined(_WIN32)
+  MEMORYSTATUSEX status;
+  status.dwLength = sizeof status;
+  return GlobalMemoryStatusEx(&status) ? status.ullTotalPhys : 0;
+#else
+  const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGE_SIZE);
+  return pages > 0 && size > 0 ? static_cast<uint64_t>(pages) * static_cast<uint64_t>(size) : 0;
+#endif
+}
+
 int EntryGames(const CHashEntry* entry) { return entry ? entry->Games.load() : 0; }
+
+// Brings the best two open children by mean value to the front and tells
+// whether the first is also the most visited.
+bool SortFirstTwo(CMCNode& node) {
+  SelectionScratch scratch;
+  Score(node, scratch);
+  SortChildren(node, scratch, 0, std::min(2, scratch.k));
+  const int first = EntryGames(node.ChildEntry(0));
+  for (int i = 1; i < scratch.k; ++i)
+    if (EntryGames(node.ChildEntry(i)) > first) return false;
+  return true;
+}
+
+void SortOpenChildren(CMCNode& node) {
+  SelectionScratch scratch;
+  Score(node, scratch);
+  SortChildren(node, scratch, 0, scratch.k);
+}
 
 }  // namespace
 
@@ -34,7 +71,7 @@ void CMCSearchPlayer::Reset() {
   Threads.PauseThreads();
   Tree.FreeAll();
   Tree.Clear(0);
-  Tree.ResetMultipliers();
+  Tree.ResetPriorMultipliers();
   Threads.SeedPolicies();
 }
 
@@ -42,21 +79,21 @@ int CMCSearchPlayer::ComputeFinalStatus(const CBoard& board, int status[P]) {
   return CGoPlayer::ComputeFinalStatus(board, status);
 }
 
-CHashEntry* CMCSearchPlayer::PrepareTree(const CBoard& root) {
+CHashEntry* CMCSearchPlayer::PrepareTree(CBoard& root) {
   Tree.NewGeneration();
-  if (CHashEntry* old = Tree.LookupPrevious(root)) Tree.Restamp(old, Tree.Date);
+  if (CHashEntry* old = Tree.LookupPrevious(root)) Tree.Restamp(*old, Tree.Date);
   Tree.Collect();
-  CHashEntry* entry = Tree.FindOrCreateRoot(root);
-  if (!entry->Pin.load()) {
+  CHashEntry& entry = Tree.FindOrCreateRoot(root);
+  if (!entry.Pin.load()) {
     CMCNode* expected = nullptr;
-    if (entry->Pin.compare_exchange_strong(expected, CMCTree::ExpansionMarker()))
-      entry->Pin.store(Tree.Allocate(entry, root, 0));
+    if (entry.Pin.compare_exchange_strong(expected, CMCTree::ExpansionMarker()))
+      entry.Pin.store(Tree.Allocate(entry, root, 0));
   }
-  CMCNode* node = entry->Pin.load();
-  kairo::FatalIf(!CMCTree::IsNode(node), "!phe->GetPin()", "src/CMCSearchPlayer", 205);
-  Tree.GenerateChildren(node, root, 0);
-  Tree.ResetMultipliers();
-  return entry;
+  CMCNode* node = CMCTree::NodeOf(entry);
+  kairo::FatalIf(!node, "!phe->GetPin()", "src/CMCSearchPlayer", 205);
+  Tree.GenerateRootChildren(*node, root);
+  Tree.ResetPriorMultipliers();
+  return &entry;
 }
 
 int CMCSearchPlayer::Think(CBoard& board, const TimeControl& timeControl, const tsit& situation,
@@ -77,7 +114,7 @@ int CMCSearchPlayer::Think(CBoard& board, const TimeControl& timeControl, const 
   if (Root.Japanese) Root.Komi += Root.ToMove == 0 ? 2 : -2;
 
   CHashEntry* rootEntry = PrepareTree(Root);
-  CMCNode* rootNode = rootEntry->Pin.load();
+  CMCNode* rootNode = CMCTree::NodeOf(*rootEntry);
   bool rootGiven = false;
   if (rootNode->ChildCount > 1) {
     LastStopRule = RunBatches(Root, rootEntry, timeControl, situation, stopFlag);
@@ -96,7 +133,7 @@ int CMCSearchPlayer::Think(CBoard& board, const TimeControl& timeControl, const 
 const char* CMCSearchPlayer::RunBatches(const CBoard& root, CHashEntry* rootEntry,
                                         const TimeControl& control, const tsit& situation,
                                         const std::atomic<bool>* stopFlag) {
-  CMCNode* rootNode = rootEntry->Pin.load();
+  CMCNode* rootNode = CMCTree::NodeOf(*rootEntry);
   const TimeBudget times = ComputeTimeBudget(control, situation);
   PlayoutTargets targets{PlayoutBudget, PlayoutBudget, false};
   if (PlayoutBudgetOn) {
@@ -123,7 +160,7 @@ const char* CMCSearchPlayer::RunBatches(const CBoard& root, CHashEntry* rootEntr
   const char* rule = "";
   NextAnalysis = 0;
   for (;;) {
-    Tree.UpdateMultipliers(rootNode);
+    UpdateMultipliers(Tree, *rootNode);
     int batch = BatchSize;
     if (PlayoutBudgetOn && targets.Average < BatchSize) batch = targets.Average;
     Threads.RunThreads(batch);
@@ -135,14 +172,14 @@ const char* CMCSearchPlayer::RunBatches(const CBoard& root, CHashEntry* rootEntr
     TotalTime += lap;
     if (time > nextReport) {
       nextReport += 100;
-      if (Log.Enabled()) WriteMovesTable(Log, Tree, rootEntry, 1);
+      if (Log.Enabled()) WriteMovesTable(Log, rootEntry, 1);
     }
     RefreshAnalysis(rootEntry, playouts, static_cast<int>(time), false);
 
     if (stopFlag && stopFlag->load()) { rule = "Interrupted"; break; }
     if (targets.Emergency) { rule = "Emergency"; break; }
-    const bool firstIsBest = SortFirstTwo(Tree, rootEntry);
-    const int firstGames = EntryGames(rootNode->Entries[0]);
+    const bool firstIsBest = SortFirstTwo(*rootNode);
+    const int firstGames = EntryGames(rootNode->ChildEntry(0));
     const int rootGames = rootEntry->Games.load();
     if (PlayoutBudget != 0 && playouts >= targets.Maximum) { rule = "MaxPlayouts"; break; }
     if (PlayoutBudget != 0 && firstIsBest && playouts >= targets.Average) { rule = "AvgPlayouts"; break; }
@@ -166,39 +203,39 @@ const char* CMCSearchPlayer::RunBatches(const CBoard& root, CHashEntry* rootEntr
     Log << "Hits = " << Tree.Hits.load() << ", Creations = " << Tree.Creations.load()
         << ", Failures = " << Tree.Failures.load() << '\n';
     Log << "PV:";
-    WritePrincipalVariation(Log, Tree, rootNode, 1000, 100);
-    WriteMovesTable(Log, Tree, rootEntry, 10);
+    WritePrincipalVariation(Log, rootNode, 1000, 100);
+    WriteMovesTable(Log, rootEntry, 10);
   }
   return rule;
 }
 
 int CMCSearchPlayer::ChooseMove(CHashEntry* rootEntry) {
-  CMCNode* node = rootEntry->Pin.load();
-  SortOpenChildren(Tree, rootEntry);
+  CMCNode* node = CMCTree::NodeOf(*rootEntry);
+  SortOpenChildren(*node);
   // The most visited; on equal counts the earlier child, the better by mean.
   int move = PASS, best = -1;
-  for (int i = 0; i < node->OpenCount; ++i) {
-    const CHashEntry* child = node->Entries[i];
+  for (int i = 0, k = node->Open(); i < k; ++i) {
+    const CHashEntry* child = node->ChildEntry(i);
     if (child && child->Games.load() > best) {
       best = child->Games.load();
-      move = node->Moves[i];
+      move = node->Move(i);
     }
   }
   return move;
 }
 
 int CMCSearchPlayer::WeakenChoice(CHashEntry* rootEntry, int move) {
-  CMCNode* node = rootEntry->Pin.load();
+  CMCNode* node = CMCTree::NodeOf(*rootEntry);
   const uint32_t noise =
       static_cast<uint32_t>(101 - PlayoutBudget) * static_cast<uint32_t>(rootEntry->Games.load()) / 100 + 1;
   Log << "NoiseMagnitude = " << noise << '\n';
   kairo::CRandom random(0);
   int64_t best = -1;
   move = PASS;
-  for (int i = 0; i < node->OpenCount; ++i) {
-    const CHashEntry* child = node->Entries[i];
+  for (int i = 0, k = node->Open(); i < k; ++i) {
+    const CHashEntry* child = node->ChildEntry(i);
     if (!child || child->Games.load() <= best) continue;
-    move = node->Moves[i];
+    move = node->Move(i);
     best = child->Games.load() + random.Next() % noise;
   }
   return move;
@@ -209,6 +246,83 @@ void CMCSearchPlayer::TopUpRoot(const CBoard& root, CHashEntry* rootEntry, bool 
   if (games >= MinRootGames) return;
   if (!rootGiven) Threads.SetRoot(root);
   Threads.RunThreads(MinRootGames - games);
+}
+
+}  // namespace KR_NS
+
+namespace KR_NS {
+
+int CMCSearchPlayer::TerritoryGreedyStep(const CBoard&, const CBoard&, CHashEntry*, int move) {
+  return move;
+}
+
+void CMCSearchPlayer::SetMemorySize(int entries) {
+  Threads.PauseThreads();
+  if (entries < 0) entries = 0;
+  if (entries > 0) {
+    entries = std::max(entries, MinTableSize);
+    // Stay within a quarter of the machine's memory: a table that fits the
+    // address space but not the memory would be paged to death.
+    const uint64_t cap = PhysicalMemoryBytes() / 4 / sizeof(CHashEntry);
+    if (cap > 0 && static_cast<uint64_t>(entries) > cap)
+      entries = static_cast<int>(std::max<uint64_t>(cap, MinTableSize));
+  }
+  // Clear keeps the old table when the new one cannot be allocated; halve
+  // the request until one can.
+  for (;;) {
+    const int before = Tree.GetSize();
+    Tree.Clear(entries);
+    if (entries == 0 || Tree.GetSize() == entries || entries == before) break;
+    if (entries / 2 < MinTableSize) break;
+    entries /= 2;
+  }
+  Tree.ResetPriorMultipliers();
+}
+
+RootAnalysis CMCSearchPlayer::RootCandidates(int pvDepth) {
+  RootAnalysis analysis;
+  CHashEntry* entry = Tree.Lookup(Root);
+  CMCNode* node = entry ? CMCTree::NodeOf(*entry) : nullptr;
+  if (!node) return analysis;
+  analysis.RootGames = entry->Games.load();
+  analysis.RootValue = entry->GetValue();
+  for (const ChildRow& row : SortedOpenChildren(node)) {
+    RootCandidate c{row.Move, 0, 0.0f, row.Prior, {row.Move}};
+    if (row.Entry) {
+      c.Visits = row.Entry->Games.load();
+      c.Value = c.Visits ? -row.Entry->GetValue() : 0.0f;
+    }
+    if (CMCNode* child = ChildNode(row)) {
+      for (int m : PrincipalVariation(child, 0, pvDepth - 1)) c.PV.push_back(m);
+    }
+    analysis.Candidates.push_back(std::move(c));
+  }
+  return analysis;
+}
+
+void CMCSearchPlayer::SetAnalysisInterval(int centiseconds,
+                                          std::function<void(const RootAnalysis&)> callback) {
+  AnalysisInterval = centiseconds;
+  AnalysisCallback = std::move(callback);
+}
+
+RootAnalysis CMCSearchPlayer::CopyAnalysis() {
+  std::lock_guard<std::mutex> guard(AnalysisLock);
+  return Analysis;
+}
+
+void CMCSearchPlayer::RefreshAnalysis(CHashEntry*, int64_t playouts, int centiseconds, bool force) {
+  if (AnalysisInterval <= 0) return;
+  if (!force && centiseconds < NextAnalysis) return;
+  NextAnalysis = centiseconds + AnalysisInterval;
+  RootAnalysis fresh = RootCandidates();
+  fresh.Playouts = playouts;
+  fresh.Centiseconds = centiseconds;
+  {
+    std::lock_guard<std::mutex> guard(AnalysisLock);
+    Analysis = fresh;
+  }
+  if (AnalysisCallback) AnalysisCallback(fresh);
 }
 
 }  // namespace KR_NS

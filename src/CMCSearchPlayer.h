@@ -66,6 +66,12 @@ class CMCSearchPlayer : public CGoPlayer {
   void SetAnalysisInterval(int centiseconds, std::function<void(const RootAnalysis&)> callback = {});
   RootAnalysis CopyAnalysis();
 
+  // Replaces the node table by one of entries entries (0 keeps the size) and
+  // empties it. A size the machine cannot give is reduced until it can; the
+  // table never shrinks below MinTableSize.
+  void SetMemorySize(int entries);
+  static constexpr int MinTableSize = 64;
+
   int32_t PlayoutBudget = 0;
   int32_t PlayoutsLeft = 0;
   bool PlayoutBudgetOn = false;
@@ -82,7 +88,7 @@ class CMCSearchPlayer : public CGoPlayer {
 
  private:
   // Steps of Think, in order.
-  CHashEntry* PrepareTree(const CBoard& root);
+  CHashEntry* PrepareTree(CBoard& root);
   const char* RunBatches(const CBoard& root, CHashEntry* rootEntry, const TimeControl& control,
                          const tsit& situation, const std::atomic<bool>* stopFlag);
   int ChooseMove(CHashEntry* rootEntry);
@@ -91,6 +97,9 @@ class CMCSearchPlayer : public CGoPlayer {
   int TerritoryGreedyStep(const CBoard& board, const CBoard& root, CHashEntry* rootEntry, int move);
 
   void RefreshAnalysis(CHashEntry* rootEntry, int64_t playouts, int centiseconds, bool force);
+
+  CBoard Root;  // the search root: the caller's position, komi adjusted
+  CBoard Greedy;  // the position after the territory-greedy move
 
   int AnalysisInterval = 0;
   int NextAnalysis = 0;

@@ -4,7 +4,7 @@
 
 #include "CMCTree.h"
 #include "FatalError.h"
-#include "MCDescendStub.h"
+#include "MCDescend.h"
 
 namespace KR_NS {
 

@@ -3,15 +3,17 @@
 #include <algorithm>
 #include <iomanip>
 
+#include "MCDescend.h"
+
 namespace KR_NS {
 
-std::vector<ChildRow> SortedOpenChildren(CMCTree& tree, CMCNode* node) {
+std::vector<ChildRow> SortedOpenChildren(CMCNode* node) {
   SelectionScratch scratch;
-  tree.Score(node, scratch);
+  Score(*node, scratch);
   const int k = scratch.k;
   std::vector<ChildRow> rows(k);
   for (int i = 0; i < k; ++i)
-    rows[i] = {i, node->Moves[i], node->Entries[i], node->Priors[i], scratch.q[i], scratch.s[i]};
+    rows[i] = {i, node->Move(i), node->ChildEntry(i), node->Prior(i), scratch.q[i], scratch.s[i]};
   for (int i = 0; i + 1 < k; ++i) {
     int best = i;
     for (int j = i + 1; j < k; ++j)
@@ -22,16 +24,14 @@ std::vector<ChildRow> SortedOpenChildren(CMCTree& tree, CMCNode* node) {
 }
 
 CMCNode* ChildNode(const ChildRow& row) {
-  if (!row.Entry) return nullptr;
-  CMCNode* node = row.Entry->Pin.load();
-  return CMCTree::IsNode(node) ? node : nullptr;
+  return row.Entry ? CMCTree::NodeOf(*row.Entry) : nullptr;
 }
 
-std::vector<int> PrincipalVariation(CMCTree& tree, CMCNode* node, int gamesLimit, int depth) {
+std::vector<int> PrincipalVariation(CMCNode* node, int gamesLimit, int depth) {
   std::vector<int> moves;
-  while (node && depth > 0 && node->OwnEntry->Games.load() > gamesLimit) {
+  while (node && depth > 0 && node->Entry->Games.load() > gamesLimit) {
     CMCNode* next = nullptr;
-    for (const ChildRow& row : SortedOpenChildren(tree, node)) {
+    for (const ChildRow& row : SortedOpenChildren(node)) {
       CMCNode* child = ChildNode(row);
       if (child && row.Entry->Games.load() > gamesLimit) {
         moves.push_back(row.Move);
@@ -45,23 +45,23 @@ std::vector<int> PrincipalVariation(CMCTree& tree, CMCNode* node, int gamesLimit
   return moves;
 }
 
-void WritePrincipalVariation(std::ostream& out, CMCTree& tree, CMCNode* node, int gamesLimit,
+void WritePrincipalVariation(std::ostream& out, CMCNode* node, int gamesLimit,
                              int depth) {
-  for (int move : PrincipalVariation(tree, node, gamesLimit, depth))
+  for (int move : PrincipalVariation(node, gamesLimit, depth))
     out << std::setw(4) << PointText(move);
   out << '\n';
 }
 
-void WriteMovesTable(std::ostream& out, CMCTree& tree, CHashEntry* rootEntry, int rows) {
-  CMCNode* node = rootEntry->Pin.load();
-  if (!CMCTree::IsNode(node)) return;
+void WriteMovesTable(std::ostream& out, CHashEntry* rootEntry, int rows) {
+  CMCNode* node = CMCTree::NodeOf(*rootEntry);
+  if (!node) return;
   if (rows > 1) {
-    out << "SearchedMoves = " << node->OpenCount << '\n';
+    out << "SearchedMoves = " << node->Open() << '\n';
     out << "?" << std::setw(2) << "i" << ' ' << std::setw(3) << "mv" << ' ' << std::setw(8)
         << "Games" << ' ' << std::setw(8) << "nAMAF" << ' ' << std::setw(9) << "vAMAF" << ' '
         << std::setw(9) << "Value" << ' ' << std::setw(9) << "UCB" << ' ' << "PV \n";
   }
-  const std::vector<ChildRow> children = SortedOpenChildren(tree, node);
+  const std::vector<ChildRow> children = SortedOpenChildren(node);
   const int count = std::min<int>(std::max(rows, 1), static_cast<int>(children.size()));
   for (int i = 0; i < count; ++i) {
     const ChildRow& row = children[i];
@@ -70,11 +70,11 @@ void WriteMovesTable(std::ostream& out, CMCTree& tree, CHashEntry* rootEntry, in
       out << std::setw(8) << row.Entry->Games.load() << ' ';
     else
       out << "x ";
-    const int n = node->nAMAF[row.Move];
-    out << std::setw(8) << n << ' ' << std::setw(9) << 100.0 * node->vAMAF[row.Move] / n << ' '
+    const int n = Read(node->nAMAF[row.Move]);
+    out << std::setw(8) << n << ' ' << std::setw(9) << 100.0 * Read(node->vAMAF[row.Move]) / n << ' '
         << std::setw(9) << 100 * row.Q << ' ' << std::setw(9) << 100 * row.S << ' ';
     if (CMCNode* child = ChildNode(row))
-      WritePrincipalVariation(out, tree, child, 300, 4);
+      WritePrincipalVariation(out, child, 300, 4);
     else
       out << '\n';
   }

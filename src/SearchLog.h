@@ -22,7 +22,7 @@ struct ChildRow {
 
 // The node's open children ordered by decreasing mean value, as the
 // selection sort of the descent orders them (the pass wins ties).
-std::vector<ChildRow> SortedOpenChildren(CMCTree& tree, CMCNode* node);
+std::vector<ChildRow> SortedOpenChildren(CMCNode* node);
 
 // The child's node, or null without an entry or a node.
 CMCNode* ChildNode(const ChildRow& row);
@@ -30,14 +30,14 @@ CMCNode* ChildNode(const ChildRow& row);
 // Moves of the principal variation from node: at each level the best child
 // by mean value among those with a node and more than gamesLimit Games, while
 // the node itself has more than gamesLimit Games, at most depth moves.
-std::vector<int> PrincipalVariation(CMCTree& tree, CMCNode* node, int gamesLimit, int depth);
+std::vector<int> PrincipalVariation(CMCNode* node, int gamesLimit, int depth);
 
 // The variation's moves right-aligned in fields of 4, then a newline.
-void WritePrincipalVariation(std::ostream& out, CMCTree& tree, CMCNode* node, int gamesLimit,
+void WritePrincipalVariation(std::ostream& out, CMCNode* node, int gamesLimit,
                              int depth);
 
 // The moves table of the root: with rows > 1 a heading, then one row for each
 // of the first max(rows, 1) children by mean value.
-void WriteMovesTable(std::ostream& out, CMCTree& tree, CHashEntry* rootEntry, int rows);
+void WriteMovesTable(std::ostream& out, CHashEntry* rootEntry, int rows);
 
 }  // namespace KR_NS

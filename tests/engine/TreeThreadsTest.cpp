@@ -12,7 +12,10 @@
 namespace KR_NS {
 namespace {
 
-int RootGames(CMCTree& tree) { return tree.StubPlayouts.load(); }
+int RootGames(CMCTree& tree, const CBoard& root) {
+  const CHashEntry* entry = tree.Lookup(root);
+  return entry ? entry->Games.load() : 0;
+}
 
 TEST(TreeThreads, RunThreadsPerformsCountPlayoutsOnEveryThread) {
   auto tree = std::make_unique<CMCTree>();
@@ -22,9 +25,9 @@ TEST(TreeThreads, RunThreadsPerformsCountPlayoutsOnEveryThread) {
     threads.SetThreadCount(count);
     ASSERT_EQ(threads.GetCount(), count);
     threads.SetRoot(owned->board);
-    const int before = RootGames(*tree);
+    const int before = RootGames(*tree, owned->board);
     threads.RunThreads(250);
-    EXPECT_EQ(RootGames(*tree) - before, 250 * count) << count << " threads";
+    EXPECT_EQ(RootGames(*tree, owned->board) - before, 250 * count) << count << " threads";
   }
 }
 
@@ -77,7 +80,7 @@ TEST(TreeThreads, HandshakeSurvivesThousandsOfCycles) {
   }
   threads.RunThreads(1);
   expected += threads.GetCount();
-  EXPECT_GE(RootGames(*tree), expected);
+  EXPECT_GE(RootGames(*tree, owned->board), expected);
 }
 
 }  // namespace
