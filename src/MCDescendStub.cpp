@@ -77,7 +77,10 @@ int SelectAndPlay(CMCNode& node, CBoard& board) {
 int Descend(CMCTree& tree, CRandomPlayer& policy, int patternIndex, CBoard& board, CMCNode* parent) {
   CHashEntry* entry = tree.Lookup(board);
   if (!entry) entry = tree.FindOrCreate(board);
-  if (entry) {
+  // Three passes in a row end the game: keys repeat from the second pass on,
+  // so the descent must stop here or it would cycle.
+  const bool over = board.Passes >= 3;
+  if (entry && !over) {
     if (entry->Games.load() >= tree.ExpansionThreshold) tree.Expand(*entry, board, patternIndex);
     if (CMCNode* node = CMCTree::NodeOf(*entry)) {
       SelectAndPlay(*node, board);
@@ -86,15 +89,19 @@ int Descend(CMCTree& tree, CRandomPlayer& policy, int patternIndex, CBoard& boar
       return v;
     }
   }
-  if (parent)
+  if (over)
+    ;
+  else if (parent)
     CRandomPlayer::FirstPlayoutMove(policy, board);
   else
     policy.GenerateMove(board);
   int v;
-  if (entry && entry->Games.load() >= 1) {
+  if (entry && entry->Games.load() >= 1 && board.Passes < 3) {
     v = -Descend(tree, policy, patternIndex, board, nullptr);
   } else {
-    const int t = board.ToMove;
+    // Results are seen from the side that moved last (none was played when
+    // the game was already over).
+    const int t = over ? 1 - board.ToMove : board.ToMove;
     policy.PlayToEnd(board);
     const int score = Score(board);
     const int sign = (score > 0) - (score < 0);
