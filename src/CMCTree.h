@@ -96,6 +96,8 @@ class CMCTree : public SearchParameters {
   int FreeNodes() const;
   // The used list, for checks and diagnostics: the first node, then ->Next.
   CMCNode* FirstUsed() const { return UsedHead; }
+  // Slot i of the table (0 <= i < GetSize()), for checks and diagnostics.
+  const CHashEntry& Slot(int i) const { return Table[i]; }
 
   // The reserved non-null Pin value that is not a node.
   static CMCNode* ExpansionMarker();
