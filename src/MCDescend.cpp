@@ -32,6 +32,15 @@ int PlayOut(CRandomPlayer& policy, CBoard& board) {
 int Descend(CMCTree& tree, CRandomPlayer& policy, int patternIndex, CBoard& board, CMCNode* parent) {
   CHashEntry* entry = tree.Lookup(board);
   if (!entry) entry = tree.FindOrCreate(board);
+  // Three passes in a row end the game. Keys repeat from the second pass on
+  // (the key counts passes up to 2), so going on would cycle through the same
+  // entries for ever: score the position as it stands.
+  if (board.Passes >= 3) {
+    const int score = Score(board);
+    const int v = (1 - 2 * board.ToMove) * ((score > 0) - (score < 0));
+    if (entry) entry->AddResult(v);
+    return v;
+  }
   if (entry) {
     if (entry->Games.load(std::memory_order_relaxed) >= tree.ExpansionThreshold)
       tree.Expand(*entry, board, patternIndex);
