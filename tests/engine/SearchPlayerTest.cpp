@@ -158,7 +158,9 @@ TEST(SearchPlayer, PassOnlyRootIsToppedUpThenPassesOrResigns) {
     // No search ran: no startup lines, no stopping rule.
     EXPECT_EQ(f.log.str().find("Startup time"), std::string::npos);
     EXPECT_STREQ(f.player->LastStopRule, "");
-    if (c.answer == PASS) EXPECT_NE(b->board.ToMove, toMoveBefore);  // played on the board
+    if (c.answer == PASS) {
+      EXPECT_NE(b->board.ToMove, toMoveBefore);  // the pass was played on the board
+    }
     RootAnalysis a = f.player->RootCandidates();
     EXPECT_EQ(a.RootGames, 100 * c.threads);
     ASSERT_EQ(a.Candidates.size(), 1u);
