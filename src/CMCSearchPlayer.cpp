@@ -76,7 +76,9 @@ void CMCSearchPlayer::Reset() {
 }
 
 int CMCSearchPlayer::ComputeFinalStatus(const CBoard& board, int status[P]) {
-  return CGoPlayer::ComputeFinalStatus(board, status);
+  // Reseeded first, so that a position always gets the same answer.
+  TerritoryPlayer.Seed(0);
+  return TerritoryPlayer.ComputeFinalStatus(board, status);
 }
 
 CHashEntry* CMCSearchPlayer::PrepareTree(CBoard& root) {

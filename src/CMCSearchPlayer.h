@@ -14,6 +14,7 @@
 #include "CMCTree.h"
 #include "CMCTreeThread.h"
 #include "CSearchLog.h"
+#include "CTerritoryPlayer.h"
 #include "TimeBudget.h"
 
 namespace KR_NS {
@@ -82,6 +83,7 @@ class CMCSearchPlayer : public CGoPlayer {
   CMCTree Tree;
   CSearchLog Log;
   CThreadSet Threads;
+  CTerritoryPlayer TerritoryPlayer;
 
   // Name of the stopping rule that ended the last search ("" when none ran).
   const char* LastStopRule = "";
