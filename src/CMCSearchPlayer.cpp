@@ -61,6 +61,8 @@ void SortOpenChildren(CMCNode& node) {
 CMCSearchPlayer::CMCSearchPlayer() : Threads(&Tree) {
   Tree.Clear(10000);
   Threads.SetThreadCount(1);
+  // The built-in opening book: 9x9 only, the other books stay empty.
+  Book.Insert(BuiltInBook, BuiltInBookSize);
 }
 
 CMCSearchPlayer::~CMCSearchPlayer() {
@@ -106,8 +108,9 @@ int CMCSearchPlayer::Think(CBoard& board, const TimeControl& timeControl, const 
   Threads.PauseThreads();
   LastStopRule = "";
 
-  // 2. The opening book answers at once.
-  // (book player lands with the book branch)
+  // The opening book answers at once, without touching the tree.
+  const int bookMove = BookPlayer.GenerateMove(board);
+  if (bookMove > 0) return bookMove;
 
   // 3. The root: the position with the pass count cleared after a finished
   // game, and the komi's parity made up under territory scoring.
@@ -254,7 +257,37 @@ void CMCSearchPlayer::TopUpRoot(const CBoard& root, CHashEntry* rootEntry, bool 
 
 namespace KR_NS {
 
-int CMCSearchPlayer::TerritoryGreedyStep(const CBoard&, const CBoard&, CHashEntry*, int move) {
+int CMCSearchPlayer::TerritoryGreedyStep(const CBoard& board, const CBoard& root,
+                                         CHashEntry* rootEntry, int move) {
+  const float v = rootEntry->GetValue();
+  if (!(v < LossThreshold || v > WinThreshold || board.Passes >= 1)) return move;
+  Greedy = root;
+  const int greedy = TerritoryPlayer.GenerateMove(Greedy);
+  Log << "TG: Territory-greedy move: " << PointText(greedy) << " (eval = " << v << ")\n";
+  // A lost game, or an open one after the opponent's pass: no verification.
+  if (v <= WinThreshold) return greedy;
+
+  // A won game keeps the greedy move only if a search from the position it
+  // leads to still finds the game won for us.
+  Greedy.Passes = 0;
+  CHashEntry* entry = Tree.Lookup(Greedy);
+  if (!entry) entry = Tree.FindOrCreate(Greedy);
+  if (!entry) return move;
+  int verification = 100;
+  if (PlayoutsLeft > 0) {
+    const uint32_t half = static_cast<uint32_t>(PlayoutAllotment(PlayoutsLeft, root.MoveCount)) >> 1;
+    if (half > 100) verification = static_cast<int>(half);
+  }
+  Threads.SetRoot(Greedy);
+  Threads.RunThreads(verification / Threads.GetCount() + 1);
+  Log << "TG: phe->GetValue() = " << entry->GetValue() << '\n';
+  Log << "TG: VerificationPlayouts = " << verification << '\n';
+  if (-entry->GetValue() > WinThreshold) {
+    Log << "TG: Confirmed as winning move\n";
+    return greedy;
+  }
+  Log << "TG: Not confirmed as winning move\n";
+  Log << "TG: Playing " << PointText(move) << '\n';
   return move;
 }
 

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <vector>
 
+#include "CGOBook.h"
+#include "CGOBookPlayer.h"
 #include "CGoPlayer.h"
 #include "CMCTree.h"
 #include "CMCTreeThread.h"
@@ -81,6 +83,8 @@ class CMCSearchPlayer : public CGoPlayer {
   double WinThreshold = 0.95;
   double LossThreshold = -0.95;
   CMCTree Tree;
+  CGOBook Book;
+  CGOBookPlayer BookPlayer{&Book};
   CSearchLog Log;
   CThreadSet Threads;
   CTerritoryPlayer TerritoryPlayer;

@@ -7,6 +7,7 @@
 
 #include "CEngine.h"
 #include "CRandomPlayer.h"
+#include "MoveShape.h"
 #include "Score.h"
 #include "PatternTables.h"
 #include "TimeBudget.h"
@@ -182,7 +183,11 @@ int KR_IsGameOver() {
   return Engine->CurrentBoard.Passes >= 2 ? 1 : 0;
 }
 
-int KR_MoveShape() { return 0; }
+int KR_MoveShape() {
+  if (!Engine) return 0;
+  CLock guard(&Engine->Lock);
+  return ClassifyLastMove(Engine->CurrentBoard);
+}
 
 // Reads the territory player's last counts without the lock: 0.5 before any
 // run, the frame's answer for a point outside the array.
