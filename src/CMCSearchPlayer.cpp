@@ -107,6 +107,7 @@ int CMCSearchPlayer::Think(CBoard& board, const TimeControl& timeControl, const 
   if (Log.Enabled()) board.Dump(Log);
   Threads.PauseThreads();
   LastStopRule = "";
+  LastPlayouts = 0;
 
   // The opening book answers at once, without touching the tree.
   const int bookMove = BookPlayer.GenerateMove(board);
@@ -197,6 +198,7 @@ const char* CMCSearchPlayer::RunBatches(const CBoard& root, CHashEntry* rootEntr
     if (control.Mode != 0 && firstIsBest && time > times.Nominal) { rule = "AvgTime"; break; }
   }
   Log << rule << '\n';
+  LastPlayouts = playouts;
   RefreshAnalysis(rootEntry, playouts, static_cast<int>(time), true);
   if (Log.Enabled()) {
     Log << "Playouts = " << playouts << '\n';

@@ -89,8 +89,10 @@ class CMCSearchPlayer : public CGoPlayer {
   CThreadSet Threads;
   CTerritoryPlayer TerritoryPlayer;
 
-  // Name of the stopping rule that ended the last search ("" when none ran).
+  // Name of the stopping rule that ended the last search ("" when none ran)
+  // and the playouts of its batches.
   const char* LastStopRule = "";
+  int64_t LastPlayouts = 0;
 
  private:
   // Steps of Think, in order.

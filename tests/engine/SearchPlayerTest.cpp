@@ -196,7 +196,13 @@ std::vector<std::string> MaskedLines(const std::string& text) {
 // checked by their form: the index, the move, Games (or x for a child
 // without entry), nAMAF, vAMAF, Value, UCB and a variation.
 void ExpectLog(const std::string& text, const std::vector<std::string>& head, int tableRows) {
-  const std::vector<std::string> lines = MaskedLines(text);
+  // Running rows (one per second of search; a slow build may log some) go.
+  std::vector<std::string> lines;
+  bool stopped = false;
+  for (const std::string& line : MaskedLines(text)) {
+    if (line.rfind("Playouts = ", 0) == 0) stopped = true;
+    if (stopped || !std::regex_match(line, RowForm)) lines.push_back(line);
+  }
   ASSERT_GE(lines.size(), head.size());
   for (size_t i = 0; i < head.size(); ++i) {
     if (head[i] == "?row") {

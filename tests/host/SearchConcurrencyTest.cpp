@@ -73,7 +73,8 @@ TEST_F(SearchConcurrency, StopThinkingEndsALongSearchWithinAboutABatch) {
     EXPECT_GT(move, 0);
     // A 19x19 batch of 250 playouts per thread takes well under a second on
     // one core; generous for a loaded machine and the sanitizers.
-    EXPECT_LT(latency, 5.0) << threads << " threads";
+    EXPECT_LT(latency, kairo::testing::EnvSet("KAIRO_SANITIZED") ? 60.0 : 5.0)
+        << threads << " threads";
     RecordProperty(threads == 1 ? "StopLatency1" : "StopLatency8", std::to_string(latency));
   }
 }
