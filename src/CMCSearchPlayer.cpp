@@ -298,9 +298,9 @@ void CMCSearchPlayer::SetMemorySize(int entries) {
   if (entries < 0) entries = 0;
   if (entries > 0) {
     entries = std::max(entries, MinTableSize);
-    // Stay within a quarter of the machine's memory: a table that fits the
+    // Stay within an eighth of the machine's memory: a table that fits the
     // address space but not the memory would be paged to death.
-    const uint64_t cap = PhysicalMemoryBytes() / 4 / sizeof(CHashEntry);
+    const uint64_t cap = PhysicalMemoryBytes() / 8 / sizeof(CHashEntry);
     if (cap > 0 && static_cast<uint64_t>(entries) > cap)
       entries = static_cast<int>(std::max<uint64_t>(cap, MinTableSize));
   }
