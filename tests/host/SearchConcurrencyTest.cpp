@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <random>
 #include <thread>
 #include <vector>
@@ -75,7 +76,7 @@ TEST_F(SearchConcurrency, StopThinkingEndsALongSearchWithinAboutABatch) {
     // one core; generous for a loaded machine and the sanitizers.
     EXPECT_LT(latency, kairo::testing::EnvSet("KAIRO_SANITIZED") ? 60.0 : 5.0)
         << threads << " threads";
-    RecordProperty(threads == 1 ? "StopLatency1" : "StopLatency8", std::to_string(latency));
+    std::printf("19x19, %d threads: KR_StopThinking answered in %.3f s\n", threads, latency);
   }
 }
 

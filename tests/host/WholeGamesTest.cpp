@@ -3,6 +3,7 @@
 // two passes or a resignation, the final status computed at the end.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "HostGame.h"
@@ -68,6 +69,8 @@ TEST_F(WholeGames, SuddenDeathStaysWithinTheClock) {
   const GameResult r = kairo::testing::PlaySelf(s, 13, 243);
   ExpectFinished(r, "sudden death");
   // Each side had the whole clock; neither ran out.
+  std::printf("9x9 sudden death %d s each: %d moves, %.2f s thought in all, least left %.2f s\n",
+              s.SecondsLeft, r.Moves, r.ThinkSeconds, r.TimeLeft);
   EXPECT_GT(r.TimeLeft, 0.0) << "thinking took " << r.ThinkSeconds << " s in all, longest move "
                              << r.LongestMove << " s, " << r.Moves << " moves";
 }
@@ -86,8 +89,9 @@ TEST_F(WholeGames, SecondsPerMoveAreKept) {
       ASSERT_GE(move, 0);
       ASSERT_EQ(KR_PlayMove(move), 0);
     }
-    // Generous against a loaded machine; the tools measure the real margin.
+    // Generous against a loaded machine; the figure is printed.
     EXPECT_LT(r.LongestMove, 1.0 + 0.5) << threads << " threads";
+    std::printf("19x19, 1 s per move, %d threads: longest answer %.3f s\n", threads, r.LongestMove);
   }
 }
 
