@@ -359,5 +359,34 @@ TEST(SearchPlayer, TerritoryGreedyCases) {
   }
 }
 
+TEST(SearchPlayer, AnalysisSnapshotsDuringAndAfterASearch) {
+  SearchFixture f;
+  auto b = OpenPosition();
+  f.Budget(N == 9 ? 75000 : N == 13 ? 150000 : 600000, b->board);  // about 2500 playouts
+  std::vector<RootAnalysis> seen;
+  f.player->SetAnalysisInterval(1, [&](const RootAnalysis& a) { seen.push_back(a); });
+  const int move = f.Think(b->board);
+  ASSERT_GE(seen.size(), 2u);
+  for (size_t i = 1; i < seen.size(); ++i) {
+    EXPECT_GE(seen[i].RootGames, seen[i - 1].RootGames);
+    EXPECT_GE(seen[i].Playouts, seen[i - 1].Playouts);
+  }
+  const RootAnalysis last = f.player->CopyAnalysis();
+  EXPECT_EQ(last.Playouts, f.player->LastPlayouts);
+  ASSERT_FALSE(last.Candidates.empty());
+  // Ordered by value; the chosen move is the most visited one.
+  int mostVisited = last.Candidates[0].Move, visits = -1;
+  for (size_t i = 0; i < last.Candidates.size(); ++i) {
+    const RootCandidate& c = last.Candidates[i];
+    if (i > 0 && c.Visits > 0 && last.Candidates[i - 1].Visits > 0) {
+      EXPECT_LE(c.Value, last.Candidates[i - 1].Value + 1e-6f);
+    }
+    EXPECT_EQ(c.PV.front(), c.Move);
+    if (c.Visits > visits) visits = c.Visits, mostVisited = c.Move;
+  }
+  EXPECT_EQ(move, mostVisited);
+  f.player->SetAnalysisInterval(0);
+}
+
 }  // namespace
 }  // namespace KR_NS
