@@ -388,5 +388,54 @@ TEST(SearchPlayer, AnalysisSnapshotsDuringAndAfterASearch) {
   f.player->SetAnalysisInterval(0);
 }
 
+// The number after the last "TG: <name>" in a log.
+double TgValue(const std::string& log, const std::string& name) {
+  const size_t at = log.rfind("TG: " + name);
+  return at == std::string::npos ? 0.0 : std::atof(log.c_str() + at + 4 + name.size());
+}
+
+// A won game whose territory move the verification does not confirm keeps
+// the search's move. The thresholds are set from a first run of the same
+// search (fresh players on one thread search alike): the root value v and
+// the verified value V; with V below v, a threshold between them verifies
+// the greedy move and refuses it.
+TEST(SearchPlayer, TerritoryGreedyMoveNotConfirmed) {
+  // Openings off the 9x9 book: stones on the edge.
+  const int openings[][2] = {{Point(1, 1), Point(N, N)}, {Point(2, 1), Point(N - 1, N)},
+                             {Point(1, 3), Point(N, N - 2)}, {Point(4, 1), Point(N - 3, N)},
+                             {Point(1, 5), Point(N, 5)}, {Point(5, 1), Point(5, N)}};
+  for (const auto& opening : openings) {
+    auto make = [&] {
+      auto b = TestBoard::Make();
+      b->board.Play(opening[0], 0);
+      b->board.Play(opening[1], 0);
+      return b;
+    };
+    auto run = [&](double threshold, std::string& log) {
+      SearchFixture f;
+      auto b = make();
+      f.Budget(3000, b->board);
+      f.player->TerritoryGreedy = true;
+      f.player->WinThreshold = threshold;
+      const int move = f.player->Think(b->board, NoClock, NoSituation, false, nullptr);
+      log = f.log.str();
+      return move;
+    };
+    std::string first;
+    run(-1.5, first);  // every position counts as won: always verified
+    const size_t eval = first.rfind("(eval = ");
+    ASSERT_NE(eval, std::string::npos) << first;
+    const double v = std::atof(first.c_str() + eval + 8);
+    const double verified = -TgValue(first, "phe->GetValue() = ");
+    if (!(verified < v)) continue;
+    std::string second;
+    const int move = run((v + verified) / 2, second);
+    EXPECT_NE(second.find("TG: Not confirmed as winning move\n"), std::string::npos) << second;
+    EXPECT_NE(second.find("TG: Playing " + PointText(move) + "\n"), std::string::npos) << second;
+    return;
+  }
+  GTEST_SKIP() << "no opening whose greedy move loses value";
+}
+
 }  // namespace
 }  // namespace KR_NS
