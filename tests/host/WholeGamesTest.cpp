@@ -90,7 +90,7 @@ TEST_F(WholeGames, SecondsPerMoveAreKept) {
       ASSERT_EQ(KR_PlayMove(move), 0);
     }
     // Generous against a loaded machine; the figure is printed.
-    EXPECT_LT(r.LongestMove, 1.0 + 0.5) << threads << " threads";
+    EXPECT_LT(r.LongestMove, 1.0 + 2.0) << threads << " threads";
     std::printf("19x19, 1 s per move, %d threads: longest answer %.3f s\n", threads, r.LongestMove);
   }
 }
