@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -174,16 +174,69 @@ TEST(SearchPlayer, PassOnlyRootIsToppedUpThenPassesOrResigns) {
 // A log line with its counters and moves masked: numbers become N, moves
 // M, runs of spaces one space.
 std::string Masked(const std::string& line) {
-  static const std::regex move("\\b[A-HJ-T](1[0-9]|[1-9])\\b|@0");
-  static const std::regex number("-?(nan|inf|[0-9]+(\\.[0-9]+)?(e[-+][0-9]+)?)");
-  static const std::regex spaces(" +");
-  std::string s = std::regex_replace(line, move, "M");
-  s = std::regex_replace(s, number, "N");
-  return std::regex_replace(s, spaces, " ");
+  auto alnum = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  std::string out;
+  const size_t n = line.size();
+  for (size_t i = 0; i < n;) {
+    const char c = line[i];
+    const bool boundary = i == 0 || !alnum(line[i - 1]);
+    // A move: a column letter (no I) and a row of one or two digits, or "@0".
+    if (boundary && c >= 'A' && c <= 'T' && c != 'I' && i + 1 < n && digit(line[i + 1])) {
+      size_t k = i + 1;
+      while (k < n && digit(line[k])) ++k;
+      if (k - i <= 3 && (k == n || !alnum(line[k]))) {
+        out += 'M';
+        i = k;
+        continue;
+      }
+    }
+    if (c == '@' && i + 1 < n && line[i + 1] == '0') {
+      out += 'M';
+      i += 2;
+      continue;
+    }
+    // A number: digits with a fraction and an exponent, nan or inf, signed.
+    size_t k = i + (c == '-' ? 1 : 0);
+    if (boundary && k < n && (digit(line[k]) || line.compare(k, 3, "nan") == 0 ||
+                              line.compare(k, 3, "inf") == 0)) {
+      if (!digit(line[k])) {
+        k += 3;
+      } else {
+        while (k < n && (digit(line[k]) || line[k] == '.')) ++k;
+        if (k + 1 < n && line[k] == 'e' && (line[k + 1] == '-' || line[k + 1] == '+')) {
+          k += 2;
+          while (k < n && digit(line[k])) ++k;
+        }
+      }
+      out += 'N';
+      i = k;
+      continue;
+    }
+    if (c == ' ' && !out.empty() && out.back() == ' ') {
+      ++i;
+      continue;
+    }
+    out += c;
+    ++i;
+  }
+  return out;
 }
 
-// A masked row of the moves table.
-const std::regex RowForm(" N M (N|x) N N N N( M)* ?");
+// A masked row of the moves table: the index, the move, Games (or x for a
+// child without entry), nAMAF, vAMAF, Value, UCB and a variation of moves.
+bool IsRow(const std::string& masked) {
+  if (masked.empty() || masked[0] != ' ') return false;
+  std::istringstream in(masked);
+  std::vector<std::string> t;
+  for (std::string w; in >> w;) t.push_back(w);
+  if (t.size() < 7 || t[0] != "N" || t[1] != "M" || (t[2] != "N" && t[2] != "x")) return false;
+  for (size_t i = 3; i < 7; ++i)
+    if (t[i] != "N") return false;
+  for (size_t i = 7; i < t.size(); ++i)
+    if (t[i] != "M") return false;
+  return true;
+}
 
 std::vector<std::string> MaskedLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -201,12 +254,12 @@ void ExpectLog(const std::string& text, const std::vector<std::string>& head, in
   bool stopped = false;
   for (const std::string& line : MaskedLines(text)) {
     if (line.rfind("Playouts = ", 0) == 0) stopped = true;
-    if (stopped || !std::regex_match(line, RowForm)) lines.push_back(line);
+    if (stopped || !IsRow(line)) lines.push_back(line);
   }
   ASSERT_GE(lines.size(), head.size());
   for (size_t i = 0; i < head.size(); ++i) {
     if (head[i] == "?row") {
-      EXPECT_TRUE(std::regex_match(lines[i], RowForm))
+      EXPECT_TRUE(IsRow(lines[i]))
           << "line " << i << ": " << lines[i];
       continue;
     }
@@ -214,7 +267,7 @@ void ExpectLog(const std::string& text, const std::vector<std::string>& head, in
   }
   ASSERT_EQ(lines.size(), head.size() + tableRows) << text;
   for (size_t i = head.size(); i < lines.size(); ++i)
-    EXPECT_TRUE(std::regex_match(lines[i], RowForm))
+    EXPECT_TRUE(IsRow(lines[i]))
         << "row " << i << ": " << lines[i];
 }
 
@@ -284,7 +337,7 @@ TEST(SearchLog, TimedSearchWithRunningRows) {
   ASSERT_GT(lines.size(), head.size());
   for (size_t i = 0; i < head.size(); ++i) {
     if (head[i] == "?row")
-      EXPECT_TRUE(std::regex_match(lines[i], RowForm)) << lines[i];
+      EXPECT_TRUE(IsRow(lines[i])) << lines[i];
     else
       EXPECT_EQ(lines[i], head[i]) << "line " << i;
   }
