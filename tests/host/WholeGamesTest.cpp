@@ -37,6 +37,8 @@ TEST_F(WholeGames, SelfPlayOnEverySizeWithPlayoutBudgets) {
     int width, playouts, threads;
   } cases[] = {{9, 4000, 1}, {13, 4000, 2}, {19, 6000, 2}};
   for (const Case& c : cases) {
+    // The larger boards' games take minutes under the sanitizers.
+    if (c.width > 9 && kairo::testing::EnvSet("KAIRO_SANITIZED")) continue;
     ASSERT_TRUE(KR_SetBoardSize(c.width, c.width));
     SearchSettings s;
     s.Playouts = c.playouts;
@@ -62,6 +64,7 @@ TEST_F(WholeGames, AgainstGnuGoInBothColours) {
 }
 
 TEST_F(WholeGames, SuddenDeathStaysWithinTheClock) {
+  if (kairo::testing::EnvSet("KAIRO_SANITIZED")) GTEST_SKIP() << "timing under a sanitizer";
   ASSERT_TRUE(KR_SetBoardSize(9, 9));
   SearchSettings s;
   s.SecondsLeft = kairo::testing::Heavy() ? 60 : 8;
@@ -76,6 +79,7 @@ TEST_F(WholeGames, SuddenDeathStaysWithinTheClock) {
 }
 
 TEST_F(WholeGames, SecondsPerMoveAreKept) {
+  if (kairo::testing::EnvSet("KAIRO_SANITIZED")) GTEST_SKIP() << "timing under a sanitizer";
   ASSERT_TRUE(KR_SetBoardSize(19, 19));
   KR_NewGame();
   for (int threads : {1, 4}) {
