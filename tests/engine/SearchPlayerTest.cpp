@@ -312,7 +312,12 @@ TEST(SearchLog, PlayoutBudgetSearch) {
   head.insert(head.end(), std::begin(rest), std::end(rest));
   const long long open = f.Logged("SearchedMoves");
   ExpectLog(f.log.str(), head, static_cast<int>(std::min(open, 10LL)));
-  EXPECT_EQ(f.Logged("Playouts"), 1000);
+  // Stopped in whole batches once the average target is reached and the most
+  // visited move is the best; how many batches that takes depends on the priors.
+  const long long playouts = f.Logged("Playouts");
+  EXPECT_EQ(playouts % 250, 0);
+  EXPECT_GE(playouts, f.Logged("AvgPlayouts"));
+  EXPECT_LT(playouts, f.Logged("MaxPlayouts"));
 }
 
 TEST(SearchLog, TimedSearchWithRunningRows) {
