@@ -81,6 +81,10 @@ CGtpEngine::CGtpEngine(const Options& options, std::ostream& out, std::ostream& 
   KR_SetMemorySize(100000, true);
   KR_Initialize();
   if (options_.LogLevel > 0) SetSearchLog(&err_);
+  // A session starts on the empty 19x19 board with no komi, whatever an
+  // earlier session in this process left.
+  KR_SetBoardSize(19, 19);
+  KR_SetKomi(0);
   ApplyMemory();
   ResetGame();
 }

@@ -8,6 +8,9 @@ namespace {
 
 // The shortest search worth starting; the engine still answers in time.
 constexpr double MinimumSeconds = 0.05;
+// Kept back in sudden death for each move still to come: what a move costs
+// beyond its search (the answer, the controller, the wire).
+constexpr double PerMoveOverhead = 0.1;
 
 // Own moves still to come, from the empty points: a game ends with about a
 // third of the board still empty for each side's count of moves.
@@ -49,13 +52,15 @@ double PlanMoveSeconds(const PlanInput& in) {
   // Main time: an even share of what is left, plus part of one overtime move
   // when there is overtime to fall back on.
   const double overtime = std::max(0.0, OvertimePerMove(s, margin));
-  const double usable = clock.Seconds - margin;
-  plan = usable / MovesToPlan(in.EmptyPoints) + 0.5 * overtime;
+  const double moves = MovesToPlan(in.EmptyPoints);
   if (overtime > 0) {
     // Running over main time is safe while the move ends inside overtime.
-    plan = std::min(plan, std::max(0.0, usable) + overtime);
+    const double usable = clock.Seconds - margin;
+    plan = std::min(usable / moves + 0.5 * overtime, std::max(0.0, usable) + overtime);
   } else {
-    plan = std::min(plan, usable / 4);
+    // Sudden death: the moves to come keep their overhead in reserve.
+    const double usable = clock.Seconds - margin - PerMoveOverhead * moves;
+    plan = std::min(usable / moves, usable / 4);
   }
   return std::max(MinimumSeconds, plan);
 }
