@@ -60,6 +60,7 @@ CGtpEngine::CGtpEngine(const Options& options, std::ostream& out, std::ostream& 
       {"kgs-genmove_cleanup", &CGtpEngine::CmdCleanupGenMove},
       {"undo", &CGtpEngine::CmdUndo},
       {"showboard", &CGtpEngine::CmdShowBoard},
+      {"list_stones", &CGtpEngine::CmdListStones},
       {"fixed_handicap", &CGtpEngine::CmdFixedHandicap},
       {"place_free_handicap", &CGtpEngine::CmdPlaceFreeHandicap},
       {"set_free_handicap", &CGtpEngine::CmdSetFreeHandicap},
@@ -340,6 +341,21 @@ bool CGtpEngine::CmdShowBoard(const Args&, std::string& r) {
     << KR_GetPrisoners(0) << " black, " << KR_GetPrisoners(1) << " white stones; komi "
     << KR_GetKomi() / 2.0;
   r = s.str();
+  return true;
+}
+
+bool CGtpEngine::CmdListStones(const Args& a, std::string& r) {
+  int side;
+  if (a.size() != 1 || !ParseColour(a[0], side)) {
+    r = "syntax error";
+    return false;
+  }
+  const int n = Width();
+  r.clear();
+  for (int row = n; row >= 1; --row)
+    for (int c = 1; c <= n; ++c)
+      if (KR_GetStone(PointOf(n, c, row)) == side + 1)
+        r += (r.empty() ? "" : " ") + VertexText(n, PointOf(n, c, row));
   return true;
 }
 

@@ -115,6 +115,7 @@ class CGtpEngine {
   bool CmdCleanupGenMove(const Args&, std::string&);
   bool CmdUndo(const Args&, std::string&);
   bool CmdShowBoard(const Args&, std::string&);
+  bool CmdListStones(const Args&, std::string&);
   bool CmdFixedHandicap(const Args&, std::string&);
   bool CmdPlaceFreeHandicap(const Args&, std::string&);
   bool CmdSetFreeHandicap(const Args&, std::string&);
