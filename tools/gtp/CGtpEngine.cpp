@@ -42,7 +42,7 @@ bool AllDigits(const std::string& s) {
 }  // namespace
 
 CGtpEngine::CGtpEngine(const Options& options, std::ostream& out, std::ostream& err)
-    : options_(options), out_(out), err_(err) {
+    : initialOptions_(options), options_(options), out_(out), err_(err) {
   commands_ = {
       {"protocol_version", &CGtpEngine::CmdProtocolVersion},
       {"name", &CGtpEngine::CmdName},
@@ -82,17 +82,33 @@ CGtpEngine::CGtpEngine(const Options& options, std::ostream& out, std::ostream& 
   KR_SetMemorySize(100000, true);
   KR_Initialize();
   if (options_.LogLevel > 0) SetSearchLog(&err_);
+  NewSession();
+  watchdog_ = std::thread([this] { WatchdogLoop(); });
+}
+
+CGtpEngine::~CGtpEngine() {
+  StopBackground();
+  {
+    std::lock_guard<std::mutex> lock(waitMutex_);
+    watchdogQuit_ = true;
+  }
+  wake_.notify_all();
+  watchdog_.join();
+  SetSearchLog(nullptr);
+}
+
+void CGtpEngine::NewSession() {
+  StopBackground();
+  options_ = initialOptions_;
+  quit_ = false;
+  answers_ = 0;
+  time_ = TimeSystem{};
   // A session starts on the empty 19x19 board with no komi, whatever an
   // earlier session in this process left.
   KR_SetBoardSize(19, 19);
   KR_SetKomi(0);
   ApplyMemory();
   ResetGame();
-}
-
-CGtpEngine::~CGtpEngine() {
-  StopBackground();
-  SetSearchLog(nullptr);
 }
 
 bool CGtpEngine::Preprocess(const std::string& raw, std::string& clean) {

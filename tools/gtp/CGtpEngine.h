@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -49,6 +50,9 @@ class CGtpEngine {
   void Run(std::istream& in);
   // Ends pondering or a streaming analysis, closing its answer.
   void StopBackground();
+  // Starts a new session as a new interpreter would: empty 19x19 board, no
+  // komi, no clock, the options given at construction.
+  void NewSession();
   // Answers written so far.
   long Answers() const { return answers_; }
 
@@ -87,8 +91,12 @@ class CGtpEngine {
   std::vector<int> FixedHandicapPoints(int count) const;
   bool PlaceHandicap(const std::vector<int>& points, std::string& reply);
 
-  // Searching.
-  int Search(int side, double seconds, int streamInterval);
+  // Searching. The watchdog thread stops a search at its planned time and
+  // streams analysis lines while one runs.
+  int Search(double seconds, int streamInterval);
+  void BeginWatch(double seconds, int streamInterval);
+  void EndWatch();
+  void WatchdogLoop();
   double PlanSeconds(int side) const;
   int GameBudgetForPlayouts() const;
   bool GenMove(const Args& a, std::string& r, GenMode mode, int streamInterval);
@@ -136,6 +144,7 @@ class CGtpEngine {
 
   std::string SgfText() const;
 
+  const Options initialOptions_;
   Options options_;
   std::ostream& out_;
   std::ostream& err_;
@@ -160,6 +169,14 @@ class CGtpEngine {
   bool backgroundInsertedPass_ = false;
   std::mutex waitMutex_;
   std::condition_variable wake_;
+
+  // The watched search, guarded by waitMutex_.
+  std::thread watchdog_;
+  bool watchdogQuit_ = false;
+  bool watching_ = false;
+  double watchSeconds_ = 0;   // 0: no time limit
+  int watchInterval_ = 0;     // centiseconds between analysis lines, 0 none
+  std::chrono::steady_clock::time_point watchStart_, nextReport_;
 };
 
 }  // namespace kairo::gtp

@@ -37,6 +37,11 @@ long long PlannedAverage(long long budget, int width, int stones, int moveCount)
   return left <= 0 ? 50 : Allotment(left, width, moveCount);
 }
 
+bool Digits(const std::string& s) {
+  return !s.empty() && s.size() < 8 &&
+         std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 std::string Percent(double fraction) {
   return std::to_string(std::lround(std::clamp(fraction, 0.0, 1.0) * 10000));
 }
@@ -76,43 +81,63 @@ double CGtpEngine::PlanSeconds(int side) const {
     return options_.Playouts > 0 ? 0 : 5;
   }
   if (options_.SecondsPerMove > 0) seconds = std::min(seconds, options_.SecondsPerMove);
-  return seconds;
+  return std::min(seconds, 86400.0);  // a clock may say anything
 }
 
-int CGtpEngine::Search(int, double seconds, int streamInterval) {
-  const int playouts = GameBudgetForPlayouts();
-  const int wholeSeconds = seconds > 0 ? std::max(1, static_cast<int>(std::ceil(seconds))) : 0;
-  const Clock::time_point start = Clock::now();
-  bool done = false;
-  // The watchdog stops the search at the planned time to the millisecond
-  // (the library counts whole seconds) and streams the analysis lines.
-  std::thread watchdog([&] {
-    std::unique_lock<std::mutex> lock(waitMutex_);
-    Clock::time_point nextReport = start + std::chrono::milliseconds(10 * streamInterval);
-    while (!done) {
-      const double elapsed = SecondsSince(start);
-      if (seconds > 0 && elapsed >= seconds) {
-        KR_StopThinking();  // repeated: a stop before the search starts is lost
-        wake_.wait_for(lock, std::chrono::milliseconds(2));
-        continue;
-      }
-      Clock::time_point until = start + std::chrono::milliseconds(seconds > 0 ? long(seconds * 1000) : 3600000);
-      if (streamInterval > 0) until = std::min(until, nextReport);
-      wake_.wait_until(lock, until);
-      if (!done && streamInterval > 0 && Clock::now() >= nextReport) {
-        nextReport += std::chrono::milliseconds(10 * streamInterval);
-        std::vector<Candidate> candidates;
-        if (RootCandidates(candidates) && !candidates.empty()) Write(AnalysisLine(candidates) + "\n");
-      }
-    }
-  });
-  const int move = KR_SelectMove(playouts, wholeSeconds, 0, 0, std::max(1, options_.Threads));
+void CGtpEngine::BeginWatch(double seconds, int streamInterval) {
   {
     std::lock_guard<std::mutex> lock(waitMutex_);
-    done = true;
+    watching_ = true;
+    watchSeconds_ = seconds;
+    watchInterval_ = streamInterval;
+    watchStart_ = Clock::now();
+    nextReport_ = watchStart_ + std::chrono::milliseconds(10 * streamInterval);
   }
   wake_.notify_all();
-  watchdog.join();
+}
+
+void CGtpEngine::EndWatch() {
+  {
+    std::lock_guard<std::mutex> lock(waitMutex_);
+    watching_ = false;
+  }
+  wake_.notify_all();
+}
+
+void CGtpEngine::WatchdogLoop() {
+  // Stops the watched search at its time to the millisecond (the library
+  // counts whole seconds) and writes the analysis lines on their interval.
+  std::unique_lock<std::mutex> lock(waitMutex_);
+  while (!watchdogQuit_) {
+    if (!watching_) {
+      wake_.wait(lock, [this] { return watching_ || watchdogQuit_; });
+      continue;
+    }
+    const Clock::time_point now = Clock::now();
+    if (watchSeconds_ > 0 && SecondsSince(watchStart_) >= watchSeconds_) {
+      KR_StopThinking();  // repeated: a stop before the search starts is lost
+      wake_.wait_for(lock, std::chrono::milliseconds(2));
+      continue;
+    }
+    if (watchInterval_ > 0 && now >= nextReport_) {
+      nextReport_ = now + std::chrono::milliseconds(10 * watchInterval_);
+      std::vector<Candidate> candidates;
+      if (RootCandidates(candidates) && !candidates.empty()) Write(AnalysisLine(candidates) + "\n");
+      continue;
+    }
+    Clock::time_point until = now + std::chrono::hours(1);
+    if (watchSeconds_ > 0) until = watchStart_ + std::chrono::microseconds(long(watchSeconds_ * 1e6));
+    if (watchInterval_ > 0) until = std::min(until, nextReport_);
+    wake_.wait_until(lock, until);
+  }
+}
+
+int CGtpEngine::Search(double seconds, int streamInterval) {
+  const int playouts = GameBudgetForPlayouts();
+  const int wholeSeconds = seconds > 0 ? std::max(1, static_cast<int>(std::ceil(seconds))) : 0;
+  BeginWatch(seconds, streamInterval);
+  const int move = KR_SelectMove(playouts, wholeSeconds, 0, 0, std::max(1, options_.Threads));
+  EndWatch();
   return move;
 }
 
@@ -148,7 +173,7 @@ bool CGtpEngine::GenMove(const Args& a, std::string& r, GenMode mode, int stream
     Write("=" + currentId_ + "\n");
     answeredByHandler_ = true;
   }
-  int move = Search(side, PlanSeconds(side), streamInterval);
+  int move = Search(PlanSeconds(side), streamInterval);
   if (mode != GenMode::Cleanup && options_.Resign && move >= 0) {
     std::vector<Candidate> candidates;
     if (RootCandidates(candidates)) {
@@ -209,17 +234,15 @@ bool CGtpEngine::ParseAnalyzeArgs(const Args& a, size_t from, int& side, int& in
                                   std::string& r) {
   interval = 100;
   for (size_t i = from; i < a.size(); ++i) {
-    int value;
     if (ParseColour(a[i], side)) continue;
     if ((a[i] == "interval" || a[i] == "minmoves" || a[i] == "maxmoves") && i + 1 < a.size() &&
-        std::all_of(a[i + 1].begin(), a[i + 1].end(), ::isdigit) && a[i + 1].size() < 8) {
+        Digits(a[i + 1])) {
       if (a[i] == "interval") interval = std::stoi(a[i + 1]);
       ++i;
       continue;
     }
-    if (!a[i].empty() && a[i].size() < 8 && std::all_of(a[i].begin(), a[i].end(), ::isdigit)) {
-      value = std::stoi(a[i]);
-      interval = value;
+    if (Digits(a[i])) {
+      interval = std::stoi(a[i]);
       continue;
     }
     r = "syntax error";
@@ -254,18 +277,7 @@ void CGtpEngine::StartBackground(int side, int interval, bool analysis) {
   backgroundStop_ = false;
   backgroundRunning_ = true;
   background_ = std::thread([this, interval, analysis] {
-    std::thread reporter;
-    if (analysis) {
-      reporter = std::thread([this, interval] {
-        std::unique_lock<std::mutex> lock(waitMutex_);
-        while (!backgroundStop_) {
-          wake_.wait_for(lock, std::chrono::milliseconds(10 * interval));
-          if (backgroundStop_) break;
-          std::vector<Candidate> candidates;
-          if (RootCandidates(candidates) && !candidates.empty()) Write(AnalysisLine(candidates) + "\n");
-        }
-      });
-    }
+    BeginWatch(0, analysis ? interval : 0);
     // Search until told to stop; a search that ends by itself (a won
     // position, a forced pass) is started again after a short rest.
     while (!backgroundStop_) {
@@ -276,7 +288,7 @@ void CGtpEngine::StartBackground(int side, int interval, bool analysis) {
         wake_.wait_for(lock, std::chrono::milliseconds(50), [this] { return backgroundStop_.load(); });
       }
     }
-    if (reporter.joinable()) reporter.join();
+    EndWatch();
     backgroundRunning_ = false;
   });
 }
