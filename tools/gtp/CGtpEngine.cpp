@@ -81,6 +81,7 @@ CGtpEngine::CGtpEngine(const Options& options, std::ostream& out, std::ostream& 
   };
   KR_SetMemorySize(100000, true);
   KR_Initialize();
+  EnableAnalysis();
   if (options_.LogLevel > 0) SetSearchLog(&err_);
   NewSession();
   watchdog_ = std::thread([this] { WatchdogLoop(); });

@@ -135,6 +135,7 @@ void CGtpEngine::WatchdogLoop() {
 int CGtpEngine::Search(double seconds, int streamInterval) {
   const int playouts = GameBudgetForPlayouts();
   const int wholeSeconds = seconds > 0 ? std::max(1, static_cast<int>(std::ceil(seconds))) : 0;
+  ClearCandidates();
   BeginWatch(seconds, streamInterval);
   const int move = KR_SelectMove(playouts, wholeSeconds, 0, 0, std::max(1, options_.Threads));
   EndWatch();
@@ -173,7 +174,10 @@ bool CGtpEngine::GenMove(const Args& a, std::string& r, GenMode mode, int stream
     Write("=" + currentId_ + "\n");
     answeredByHandler_ = true;
   }
-  int move = Search(PlanSeconds(side), streamInterval);
+  // Clean-up play captures the opponent's dead stones first, without a
+  // search; once none is left it plays the search's move, passing included.
+  int move = mode == GenMode::Cleanup ? CleanupMove(side) : 0;
+  if (move == 0) move = Search(PlanSeconds(side), streamInterval);
   if (mode != GenMode::Cleanup && options_.Resign && move >= 0) {
     std::vector<Candidate> candidates;
     if (RootCandidates(candidates)) {
@@ -181,7 +185,7 @@ bool CGtpEngine::GenMove(const Args& a, std::string& r, GenMode mode, int stream
         if (c.Point == move && c.Visits >= 50 && c.Winrate < options_.ResignWinrate) move = -1;
     }
   }
-  if (mode == GenMode::Cleanup && move <= 0) move = CleanupMove(side);
+  if (mode == GenMode::Cleanup && move < 0) move = 0;  // never resign while cleaning up
 
   if (mode == GenMode::Register || move < 0) {
     if (inserted) KR_Undo();
@@ -276,6 +280,7 @@ void CGtpEngine::StartBackground(int side, int interval, bool analysis) {
   backgroundAnalysis_ = analysis;
   backgroundStop_ = false;
   backgroundRunning_ = true;
+  ClearCandidates();
   background_ = std::thread([this, interval, analysis] {
     BeginWatch(0, analysis ? interval : 0);
     // Search until told to stop; a search that ends by itself (a won

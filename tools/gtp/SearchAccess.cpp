@@ -8,6 +8,8 @@
   bool GtpRootCandidates(std::vector<kairo::gtp::Candidate>& candidates); \
   void GtpSetSearchLog(std::ostream* stream);                            \
   int GtpEntryBytes();                                                   \
+  void GtpEnableAnalysis();                                              \
+  void GtpClearCandidates();                                             \
   }
 KAIRO_DECLARE_ACCESS(bs_9x9)
 KAIRO_DECLARE_ACCESS(bs_13x13)
@@ -32,6 +34,26 @@ void SetSearchLog(std::ostream* stream) {
   bs_19x19::GtpSetSearchLog(stream);
 }
 
-int EntryBytes() { return bs_19x19::GtpEntryBytes(); }
+int EntryBytes() {
+  switch (KR_GetBoardWidth()) {
+    case 9: return bs_9x9::GtpEntryBytes();
+    case 13: return bs_13x13::GtpEntryBytes();
+  }
+  return bs_19x19::GtpEntryBytes();
+}
+
+void EnableAnalysis() {
+  bs_9x9::GtpEnableAnalysis();
+  bs_13x13::GtpEnableAnalysis();
+  bs_19x19::GtpEnableAnalysis();
+}
+
+void ClearCandidates() {
+  switch (KR_GetBoardWidth()) {
+    case 9: return bs_9x9::GtpClearCandidates();
+    case 13: return bs_13x13::GtpClearCandidates();
+    case 19: return bs_19x19::GtpClearCandidates();
+  }
+}
 
 }  // namespace kairo::gtp

@@ -20,6 +20,11 @@ struct Candidate {
 // false when the build has none (no search has run, or the search gives no
 // snapshot).
 bool RootCandidates(std::vector<Candidate>& candidates);
+// Has the search of every size build hand over snapshots of its root while
+// it runs (needs the engine instances).
+void EnableAnalysis();
+// Forgets the current build's snapshot: called before a new search.
+void ClearCandidates();
 // Points the search log of every size build at stream (nullptr: discard).
 void SetSearchLog(std::ostream* stream);
 // Bytes of memory one node-table entry takes with its share of nodes.

@@ -7,3 +7,5 @@ int ProbeMain(int argc, char** argv);
 int FeaturesMain(int argc, char** argv);
 int ShapeWeightsMain(int argc, char** argv);
 int DemoMain(int argc, char** argv);
+int FinalStatusMain(int argc, char** argv);
+int BookMain(int argc, char** argv);
