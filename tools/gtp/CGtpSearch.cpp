@@ -202,7 +202,13 @@ bool CGtpEngine::GenMove(const Args& a, std::string& r, GenMode mode, int stream
     err_ << "genmove " << (side ? "white " : "black ") << r << " in " << SecondsSince(start)
          << " s\n";
   }
-  if (streamInterval > 0) Write("play " + r + "\n\n");
+  if (streamInterval > 0) {
+    // The search's last snapshot, so that the stream ends with the root
+    // the move was chosen from.
+    std::vector<Candidate> candidates;
+    if (RootCandidates(candidates) && !candidates.empty()) Write(AnalysisLine(candidates) + "\n");
+    Write("play " + r + "\n\n");
+  }
   if (options_.Ponder && mode != GenMode::Register && move >= 0) StartBackground(1 - side, 0, false);
   return true;
 }
