@@ -7,6 +7,7 @@
 #include <string>
 
 #include "CGtpEngine.h"
+#include "KR-Multi.h"
 
 namespace {
 
@@ -30,6 +31,22 @@ bool IsQuit(const std::string& line) {
   if (!w.empty() && w.find_first_not_of("0123456789") == std::string::npos) words >> w;
   return w == "quit";
 }
+
+// Stand-ins for the search and the final status, which the interpreter only
+// passes through and which would cost a fuzzed input a second: the first
+// empty point from a moving start, or a pass; the last final status stays.
+int QuickMove(int, int, int, int, int) {
+  static unsigned next = 0;
+  const int width = KR_GetBoardWidth(), s = width + 2;
+  if (++next % 7 == 0) return 0;
+  for (int k = 0; k < s * s; ++k) {
+    const int p = static_cast<int>((next * 37 + k) % (s * s));
+    if (KR_GetStone(p) == 0) return p;
+  }
+  return 0;
+}
+
+void QuickStatus() {}
 
 }  // namespace
 
@@ -59,6 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.SecondsPerMove = 0.05;
     options.MemoryMB = 1;
     options.AllowFiles = false;
+    options.FreshInstances = false;
+    options.SelectMove = QuickMove;
+    options.ComputeFinalStatus = QuickStatus;
     return new kairo::gtp::CGtpEngine(options, out, err);
   }();
   out.str("");

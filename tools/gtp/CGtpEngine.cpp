@@ -79,10 +79,6 @@ CGtpEngine::CGtpEngine(const Options& options, std::ostream& out, std::ostream& 
       {"kairo-ownership", &CGtpEngine::CmdOwnership},
       {"kairo-expected_score", &CGtpEngine::CmdExpectedScore},
   };
-  KR_SetMemorySize(100000, true);
-  KR_Initialize();
-  EnableAnalysis();
-  if (options_.LogLevel > 0) SetSearchLog(&err_);
   NewSession();
   watchdog_ = std::thread([this] { WatchdogLoop(); });
 }
@@ -104,8 +100,13 @@ void CGtpEngine::NewSession() {
   quit_ = false;
   answers_ = 0;
   time_ = TimeSystem{};
-  // A session starts on the empty 19x19 board with no komi, whatever an
-  // earlier session in this process left.
+  // A session starts with fresh engine instances, whose generators start
+  // from their fixed seeds, on the empty 19x19 board with no komi, whatever
+  // an earlier session in this process left.
+  if (options_.FreshInstances) KR_Destroy();
+  KR_Initialize();
+  EnableAnalysis();
+  SetSearchLog(options_.LogLevel > 0 ? &err_ : nullptr);
   KR_SetBoardSize(19, 19);
   KR_SetKomi(0);
   ApplyMemory();

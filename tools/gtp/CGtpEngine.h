@@ -31,6 +31,13 @@ struct Options {
   int LogLevel = 0;            // 1: the search log on the diagnostics stream
   double LagSeconds = 1.0;     // kept back on every timed move for network lag
   bool AllowFiles = true;      // loadsgf and printsgf may touch files
+  // Every session starts with fresh engine instances (seeded as at start-up).
+  bool FreshInstances = true;
+  // The two costly engine calls, replaceable by cheap stand-ins where only
+  // the interpreter is under test (the fuzzer).
+  int (*SelectMove)(int playouts, int secondsPerMove, int secondsLeft, int mayResign,
+                    int threads) = nullptr;  // null: KR_SelectMove
+  void (*ComputeFinalStatus)() = nullptr;    // null: KR_ComputeFinalStatus
 };
 
 class CGtpEngine {
@@ -94,6 +101,8 @@ class CGtpEngine {
   // Searching. The watchdog thread stops a search at its planned time and
   // streams analysis lines while one runs.
   int Search(double seconds, int streamInterval);
+  int SelectMove(int playouts, int secondsPerMove, int secondsLeft, int mayResign, int threads);
+  void ComputeFinalStatus();
   void BeginWatch(double seconds, int streamInterval);
   void EndWatch();
   void WatchdogLoop();

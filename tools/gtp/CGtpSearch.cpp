@@ -84,6 +84,16 @@ double CGtpEngine::PlanSeconds(int side) const {
   return std::min(seconds, 86400.0);  // a clock may say anything
 }
 
+int CGtpEngine::SelectMove(int playouts, int secondsPerMove, int secondsLeft, int mayResign,
+                           int threads) {
+  const auto select = options_.SelectMove ? options_.SelectMove : KR_SelectMove;
+  return select(playouts, secondsPerMove, secondsLeft, mayResign, threads);
+}
+
+void CGtpEngine::ComputeFinalStatus() {
+  (options_.ComputeFinalStatus ? options_.ComputeFinalStatus : KR_ComputeFinalStatus)();
+}
+
 void CGtpEngine::BeginWatch(double seconds, int streamInterval) {
   {
     std::lock_guard<std::mutex> lock(waitMutex_);
@@ -137,7 +147,7 @@ int CGtpEngine::Search(double seconds, int streamInterval) {
   const int wholeSeconds = seconds > 0 ? std::max(1, static_cast<int>(std::ceil(seconds))) : 0;
   ClearCandidates();
   BeginWatch(seconds, streamInterval);
-  const int move = KR_SelectMove(playouts, wholeSeconds, 0, 0, std::max(1, options_.Threads));
+  const int move = SelectMove(playouts, wholeSeconds, 0, 0, std::max(1, options_.Threads));
   EndWatch();
   return move;
 }
@@ -293,7 +303,7 @@ void CGtpEngine::StartBackground(int side, int interval, bool analysis) {
     // position, a forced pass) is started again after a short rest.
     while (!backgroundStop_) {
       const Clock::time_point start = Clock::now();
-      KR_SelectMove(0, 86400, 0, 0, std::max(1, options_.Threads));
+      SelectMove(0, 86400, 0, 0, std::max(1, options_.Threads));
       if (SecondsSince(start) < 0.05) {
         std::unique_lock<std::mutex> lock(waitMutex_);
         wake_.wait_for(lock, std::chrono::milliseconds(50), [this] { return backgroundStop_.load(); });
@@ -322,7 +332,7 @@ void CGtpEngine::StopBackground() {
 }
 
 std::vector<int> CGtpEngine::FinalStatus() {
-  KR_ComputeFinalStatus();
+  ComputeFinalStatus();
   const int* status = KR_GetFinalStatus();
   const int s = Width() + 2;
   if (!status) return std::vector<int>(s * s, 4);
@@ -401,7 +411,7 @@ bool CGtpEngine::CmdAnalyzeCommands(const Args&, std::string& r) {
 bool CGtpEngine::CmdOwnership(const Args&, std::string& r) {
   // Black +1 to White -1, top row first, from the territory player's
   // counts of the final-status playouts.
-  KR_ComputeFinalStatus();
+  ComputeFinalStatus();
   const int n = Width();
   std::ostringstream text;
   text.setf(std::ios::fixed);
@@ -418,7 +428,7 @@ bool CGtpEngine::CmdOwnership(const Args&, std::string& r) {
 }
 
 bool CGtpEngine::CmdExpectedScore(const Args&, std::string& r) {
-  KR_ComputeFinalStatus();
+  ComputeFinalStatus();
   double score = KR_GetExpectedScore() / 2.0;
   if (KR_GetPlayerToMove() == 1) score = -score;  // from Black's view
   if (!std::isfinite(score)) score = 0;
