@@ -5,8 +5,13 @@
 set(KAIRO_EMBED_LINES "")
 set(KAIRO_EMBED_DEPENDS "")
 
+# file is relative to the source tree, or absolute (a blob the build expanded).
 function(kairo_embed name file zero_size)
-  set(path "${PROJECT_SOURCE_DIR}/${file}")
+  if(IS_ABSOLUTE "${file}")
+    set(path "${file}")
+  else()
+    set(path "${PROJECT_SOURCE_DIR}/${file}")
+  endif()
   if(EXISTS "${path}")
     set(body ".incbin \"${path}\"")
     list(APPEND KAIRO_EMBED_DEPENDS "${path}")

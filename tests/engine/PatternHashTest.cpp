@@ -187,15 +187,17 @@ class PatternLookup : public testing::Test {
   void TearDown() override { kairo::AttachLearnedTables(); }
 };
 
-TEST_F(PatternLookup, LearnedTablesStartEmpty) {
+// The playout tables are not trained yet: every point weighs 1.
+TEST_F(PatternLookup, UntrainedPlayoutTablesWeighEveryPointOne) {
   kairo::AttachLearnedTables();
-  auto b = RandomDiagramBoard(11, A / 2);
-  for (int p = 0; p < P; ++p) {
-    if (b->tBoard[p] != EMPTY) continue;
-    int indices[RingCount];
-    EXPECT_EQ(GeometricPatterns(*b, p, indices), 0);
-    EXPECT_EQ(PlayoutPatternWeight(*b, p), 1.0f);
+  for (uint32_t i = 0; i <= kairo::PlayoutTableA.Mask; ++i) {
+    if (kairo::PlayoutTableA.Entries[i].Key || kairo::PlayoutTableA.Entries[i].Value) {
+      GTEST_SKIP() << "the playout tables are trained";
+    }
   }
+  auto b = RandomDiagramBoard(11, A / 2);
+  for (int p = 0; p < P; ++p)
+    if (b->tBoard[p] == EMPTY) EXPECT_EQ(PlayoutPatternWeight(*b, p), 1.0f);
 }
 
 TEST_F(PatternLookup, GeometricSearchStopsAtTheFirstAbsentSize) {

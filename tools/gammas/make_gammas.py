@@ -1,15 +1,16 @@
 #!/usr/bin/env python3
-"""Writes data/Gammas.bin: the gamma table of the standard feature set.
+"""Writes the provisional gamma table of the standard feature set.
 
 The gammas of the twelve small features ("Pass" .. "ShichoAtari", table
-entries 0..85) are the learned values below. The pattern features and
-"LPF-Pattern" (entries 86..78441) are not trained yet and get 1.0, which
-leaves a move's strength unchanged. The last entry (78442) is not read by the
-feature set and is 0.0.
+entries 0..85) are the values below; the trained data/Gammas.bin keeps them
+unchanged. The pattern features and "LPF-Pattern" (entries 86..78441) get
+1.0, which leaves a move's strength unchanged: the table of an engine that
+knows no shape, the baseline against which `kairo train evaluate --data`
+measures the trained one (see data/README.md). The last entry (78442) is
+not read by the feature set and is 0.0.
 
-    python3 tools/gammas/make_gammas.py [output]   (default: data/Gammas.bin)
+    python3 tools/gammas/make_gammas.py OUTPUT
 """
-import os
 import struct
 import sys
 
@@ -41,8 +42,9 @@ LEVELS = [2, 7, 4, 16, 16, 16, 1, 5, 1, 4, 4, 10]
 
 
 def main():
-    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "data", "Gammas.bin")
+    if len(sys.argv) != 2:
+        sys.exit("usage: make_gammas.py OUTPUT  (data/Gammas.bin holds the trained table)")
+    out = sys.argv[1]
     gammas = []
     for (name, values), levels in zip(SMALL_FEATURES, LEVELS):
         if len(values) != levels:
