@@ -2,7 +2,9 @@
 // every command line gets exactly one answer, whatever surrounds it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
+#include <thread>
 
 #include "CGtpEngine.h"
 
@@ -100,6 +102,37 @@ TEST(GtpErrors, EveryCommandLineIsAnsweredOnce) {
   EXPECT_NE(std::string::npos, text.find("\n\n= 2\n\n"));
   EXPECT_NE(std::string::npos, text.find("\n\n?22 syntax error\n\n? line too long\n\n"));
   EXPECT_EQ(text.size() - 3, text.rfind("=\n\n"));  // quit was the last answer
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GtpPonder, SearchOnTheOpponentsTimeLeavesTheGameAlone) {
+  // Pondering runs between commands; the next command stops it, and the
+  // game, the side to move and undo are as if it had not run.
+  kairo::gtp::Options options;
+  options.Ponder = true;
+  options.SecondsPerMove = 0.3;
+  std::ostringstream out, err;
+  CGtpEngine engine(options, out, err);
+  for (const char* c : {"boardsize 9", "play b a1", "play w j9", "play b a9", "genmove w"}) engine.HandleLine(c);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  out.str("");
+  engine.HandleLine("showboard");
+  const std::string pondered = out.str();
+  EXPECT_NE(std::string::npos, pondered.find("Black (X) to move")) << pondered;
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  out.str("");
+  engine.HandleLine("showboard");
+  EXPECT_EQ(pondered, out.str());
+  out.str("");
+  engine.HandleLine("undo");
+  engine.HandleLine("undo");
+  engine.HandleLine("undo");
+  engine.HandleLine("undo");
+  engine.HandleLine("undo");
+  EXPECT_EQ("=\n\n=\n\n=\n\n=\n\n? cannot undo\n\n", out.str());
 }
 
 }  // namespace
