@@ -59,8 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string line = input.substr(start, end - start);
     // What the interpreter sees of a line: control characters it drops.
     std::string seen;
-    for (char c : line)
-      if (static_cast<unsigned char>(c) >= 32 || c == '\t') seen += c;
+    for (char c : line) {
+      const unsigned char u = static_cast<unsigned char>(c);
+      if ((u >= 32 && u != 127) || c == '\t') seen += c;
+    }
     if (IsCommand(line)) {
       ++expected;
       if (line.size() <= kairo::gtp::CGtpEngine::MaxLineLength && IsQuit(seen)) break;

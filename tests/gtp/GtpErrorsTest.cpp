@@ -91,7 +91,7 @@ TEST(GtpErrors, EveryCommandLineIsAnsweredOnce) {
   input += "\x01\x7f" "protocol_version\n";
   input += "22\n";                                     // an id alone: no command
   input += std::string(CGtpEngine::MaxLineLength + 100, 'x') + "\n";  // overlong
-  input += "list_commands\nplay b q16\nquit\nname\n";  // nothing after quit
+  input += "list_commands\nplay b q16\n\x7fquit\nname\n";  // DEL dropped; nothing after quit
   std::istringstream in(input);
   std::ostringstream out, err;
   CGtpEngine engine(kairo::gtp::Options{}, out, err);
