@@ -190,7 +190,10 @@ def score_value(text):
 
 
 def play_game(index, args, log):
-    """Plays one game; returns its record as a dict."""
+    """Plays one game; returns its record as a dict, or None when the match's
+    time ran out before the game could start."""
+    if args.stop_at is not None and time.monotonic() > args.stop_at:
+        return None
     first_is_black = index % 2 == 0
     names = {"engine1": args.name1, "engine2": args.name2}
     black_key, white_key = ("engine1", "engine2") if first_is_black else ("engine2", "engine1")
@@ -395,6 +398,8 @@ def main():
     parser.add_argument("--engine-logs", default=None, help="folder for the engines' standard error")
     parser.add_argument("--json", default=None, help="file for the results as JSON")
     parser.add_argument("--verbose", action="store_true", help="print every move")
+    parser.add_argument("--max-minutes", type=float, default=None,
+                        help="start no game after this many minutes; the summary covers the games played")
     args = parser.parse_args()
     args.name1 = args.name1 or os.path.basename(shlex.split(args.engine1)[0])
     args.name2 = args.name2 or os.path.basename(shlex.split(args.engine2)[0])
@@ -402,6 +407,7 @@ def main():
         args.name1, args.name2 = args.name1 + "-1", args.name2 + "-2"
     args.max_moves = args.max_moves or 3 * args.size * args.size
     args.time = parse_time(args)
+    args.stop_at = None if args.max_minutes is None else time.monotonic() + 60 * args.max_minutes
     for folder in (args.sgf_dir, args.engine_logs):
         if folder:
             os.makedirs(folder, exist_ok=True)
@@ -417,6 +423,8 @@ def main():
         futures = [pool.submit(play_game, i, args, log if args.verbose else None) for i in range(args.games)]
         for future in concurrent.futures.as_completed(futures):
             r = future.result()
+            if r is None:
+                continue
             records.append(r)
             if args.sgf_dir:
                 write_sgf(r, args, os.path.join(args.sgf_dir, f"game{r['game']:04d}.sgf"))
