@@ -10,7 +10,9 @@
 #include <thread>
 
 #include "CGtpEngine.h"
+#include "GtpTestOptions.h"
 #include "GtpVertex.h"
+#include "TestScale.h"
 
 namespace {
 
@@ -52,7 +54,7 @@ std::vector<Info> ParseLine(const std::string& line, const std::set<std::string>
 }
 
 kairo::gtp::Options OneSecond() {
-  kairo::gtp::Options options;
+  kairo::gtp::Options options = kairo::testing::GtpTestOptions();
   options.SecondsPerMove = 1;
   return options;
 }
@@ -95,7 +97,9 @@ TEST(GtpAnalysis, StreamReadsAsAGuiReadsIt) {
   const std::set<std::string> empty = s.Empty();
   s.out.str("");
   s.engine.HandleLine("7 lz-analyze b interval 10");
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // Long enough for several lines; the sanitizer builds search far slower.
+  std::this_thread::sleep_for(
+      std::chrono::milliseconds(kairo::testing::EnvSet("KAIRO_SANITIZED") ? 15000 : 1500));
   s.engine.HandleLine("8 name");
   const std::vector<std::string> lines = Lines(s.out.str());
   ASSERT_GE(lines.size(), 5u) << s.out.str();
@@ -115,7 +119,7 @@ TEST(GtpAnalysis, StreamReadsAsAGuiReadsIt) {
     EXPECT_GE(sum, total) << "line " << i;
     total = sum;
   }
-  EXPECT_GE(end - 1, 5u) << "few lines in 1.5 s at 0.1 s intervals";
+  EXPECT_GE(end - 1, 5u) << "few lines at 0.1 s intervals";
   EXPECT_GT(total, 0);
 }
 

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "CGtpEngine.h"
+#include "GtpTestOptions.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ using kairo::gtp::CGtpEngine;
 
 struct Session {
   std::ostringstream out, err;
-  CGtpEngine engine{kairo::gtp::Options{}, out, err};
+  CGtpEngine engine{kairo::testing::GtpTestOptions(), out, err};
 
   // The answer to one line, without its closing blank line.
   std::string Send(const std::string& line) {
@@ -94,7 +95,7 @@ TEST(GtpErrors, EveryCommandLineIsAnsweredOnce) {
   input += "list_commands\nplay b q16\n\x7fquit\nname\n";  // DEL dropped; nothing after quit
   std::istringstream in(input);
   std::ostringstream out, err;
-  CGtpEngine engine(kairo::gtp::Options{}, out, err);
+  CGtpEngine engine(kairo::testing::GtpTestOptions(), out, err);
   engine.Run(in);
   EXPECT_EQ(8, engine.Answers());
   const std::string text = out.str();
@@ -111,7 +112,7 @@ namespace {
 TEST(GtpPonder, SearchOnTheOpponentsTimeLeavesTheGameAlone) {
   // Pondering runs between commands; the next command stops it, and the
   // game, the side to move and undo are as if it had not run.
-  kairo::gtp::Options options;
+  kairo::gtp::Options options = kairo::testing::GtpTestOptions();
   options.Ponder = true;
   options.SecondsPerMove = 0.3;
   std::ostringstream out, err;

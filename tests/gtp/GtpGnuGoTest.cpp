@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "CGtpEngine.h"
+#include "GtpTestOptions.h"
 #include "GtpClient.h"
 #include "GtpVertex.h"
 #include "SgfReader.h"
@@ -22,7 +23,7 @@ const std::string GnuGo = "/usr/games/gnugo";
 
 struct Session {
   std::ostringstream out, err;
-  kairo::gtp::CGtpEngine engine{kairo::gtp::Options{}, out, err};
+  kairo::gtp::CGtpEngine engine{kairo::testing::GtpTestOptions(), out, err};
 
   bool Send(const std::string& line, std::string* reply = nullptr) {
     out.str("");

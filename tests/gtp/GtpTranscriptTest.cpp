@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "CGtpEngine.h"
+#include "GtpTestOptions.h"
 #include "TestScale.h"
 
 namespace {
@@ -48,7 +49,7 @@ TEST_P(Transcript, AnswersAsRecorded) {
       Replace(Replace(ReadText(base + ".gtp"), "@DIR@", KAIRO_TRANSCRIPTS), "@TMP@", scratch);
   std::istringstream in(input);
   std::ostringstream out, err;
-  kairo::gtp::Options options;
+  kairo::gtp::Options options = kairo::testing::GtpTestOptions();
   options.Playouts = 200;
   {
     kairo::gtp::CGtpEngine engine(options, out, err);
