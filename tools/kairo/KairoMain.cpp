@@ -21,6 +21,7 @@ constexpr Subcommand Subcommands[] = {
     {"shapeweights", ShapeWeightsMain, "writes the provisional shape weights table"},
     {"train", TrainMain, "harvests pattern tables, learns gammas and rates moves of records"},
     {"book", BookMain, "writes the 9x9 opening book's table from its text, or checks it"},
+    {"gnugo-match", GnuGoMatchMain, "games of the library against GNU Go in worker processes"},
     {"final-status", FinalStatusMain, "our final scores of recorded games against their results"},
 };
 

@@ -10,3 +10,4 @@ int DemoMain(int argc, char** argv);
 int FinalStatusMain(int argc, char** argv);
 int BookMain(int argc, char** argv);
 int TrainMain(int argc, char** argv);
+int GnuGoMatchMain(int argc, char** argv);
