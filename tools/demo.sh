@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The main job: builds kairo and plays one complete 9x9 game of Kairo (Black)
-# against GNU Go (White, level 10), played out (no resignation), printed
-# move by move, ending with the
-# final board, the dead stones and the score as the referee and both engines
-# count them. Extra arguments go to the match runner (tools/match/match.py).
+# against GNU Go (White, level 10), played out without resignation and
+# printed move by move, ending with the final board, the dead stones and the
+# score as the referee and both engines count them. Extra arguments go to
+# the match runner (tools/match/match.py).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
