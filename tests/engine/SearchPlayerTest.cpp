@@ -1,0 +1,357 @@
+// The search driver: stopping rules, weakened play, the top-up of a root
+// without a search, resignation and the search log.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BoardFixture.h"
+#include "CMCSearchPlayer.h"
+#include "TimeBudget.h"
+
+namespace KR_NS {
+namespace {
+
+using testing::At;
+using testing::TestBoard;
+
+constexpr TimeControl NoClock{0, 300, 0, 0};
+constexpr tsit NoSituation{0, 1};
+
+// A player whose log is kept, with a search of a given budget prepared as
+// KR_SelectMove prepares it.
+struct SearchFixture {
+  std::unique_ptr<CMCSearchPlayer> player = std::make_unique<CMCSearchPlayer>();
+  std::ostringstream log;
+  SearchFixture() { player->Log.AttachStream(&log); }
+
+  void Budget(int playouts, const CBoard& board) {
+    player->PlayoutBudget = playouts;
+    player->PlayoutBudgetOn = playouts != 0;
+    player->PlayoutsLeft = PlanPlayoutsLeft(playouts, board);
+  }
+  int Think(CBoard& board, TimeControl control = NoClock, tsit situation = NoSituation,
+            const std::atomic<bool>* stop = nullptr) {
+    return player->Think(board, control, situation, true, stop);
+  }
+  // The number after "name = " in the log's last such line, -1 without one.
+  long long Logged(const std::string& name) const {
+    const std::string text = log.str(), key = "\n" + name + " = ";
+    const size_t at = text.rfind(key);
+    return at == std::string::npos ? -1 : std::atoll(text.c_str() + at + key.size());
+  }
+  bool LoggedLine(const std::string& line) const {
+    return log.str().find("\n" + line + "\n") != std::string::npos;
+  }
+};
+
+// A board off the opening book: two stones in opposite corners.
+std::unique_ptr<TestBoard> OpenPosition() {
+  auto b = TestBoard::Make();
+  b->board.Play(Point(N, N), 0);
+  b->board.Play(Point(1, 1), 0);
+  return b;
+}
+
+// All black but two single-point eyes: one black string, nothing to play
+// but the pass for either side (Black's eyes are pruned, White's points are
+// suicide). Black owns the board.
+std::unique_ptr<TestBoard> PassOnly(int toMove) {
+  auto b = TestBoard::Make();
+  for (int p = P - 1; p > 0; --p) {
+    if (!OnBoard(p) || p == Point(2, 2) || p == Point(N - 1, N - 1)) continue;
+    if (b->board.ToMove != 0) b->board.Play(PASS, 0);
+    EXPECT_EQ(b->board.Play(p, AllowRepetition), p);
+  }
+  if (b->board.ToMove != toMove) b->board.Play(PASS, 0);
+  b->board.Passes = 0;
+  return b;
+}
+
+TEST(SearchPlayer, StoppingRuleNames) {
+  struct Case {
+    const char* name;
+    int playouts;
+    TimeControl control;
+    tsit situation;
+    std::vector<std::string> rules;
+  } cases[] = {
+      {"playout budget", 20000, NoClock, NoSituation, {"MaxPlayouts", "AvgPlayouts"}},
+      {"fixed time per move", 0, {2, 0, 1, 1}, {0, 1}, {"MaxTime", "AvgTime / 2"}},
+      {"sudden death", 0, {1, 4, 0, 0}, {4, 0}, {"MaxTime", "AvgTime / 2", "AvgTime"}},
+  };
+  for (const Case& c : cases) {
+    SearchFixture f;
+    auto b = OpenPosition();
+    f.Budget(c.playouts, b->board);
+    const int move = f.Think(b->board, c.control, c.situation);
+    EXPECT_GT(move, 0) << c.name;
+    const std::string rule = f.player->LastStopRule;
+    EXPECT_NE(std::find(c.rules.begin(), c.rules.end(), rule), c.rules.end())
+        << c.name << ": " << rule;
+    EXPECT_TRUE(f.LoggedLine(rule)) << c.name;
+    if (c.playouts) {
+      // Whole batches of 250 up to the average or the maximum budget.
+      const PlayoutTargets t = ComputePlayoutTargets(PlanPlayoutsLeft(c.playouts, b->board), 0);
+      const long long done = f.Logged("Playouts");
+      EXPECT_GE(done, rule == "MaxPlayouts" ? t.Maximum : t.Average) << c.name;
+      EXPECT_LT(done, t.Maximum + 250) << c.name;
+    }
+  }
+}
+
+TEST(SearchPlayer, StopFlagEndsTheSearchAfterTheFirstBatch) {
+  SearchFixture f;
+  auto b = OpenPosition();
+  f.Budget(0, b->board);
+  std::atomic<bool> stop{true};
+  const int move = f.Think(b->board, {2, 0, 30, 1}, {0, 1}, &stop);
+  EXPECT_STREQ(f.player->LastStopRule, "Interrupted");
+  EXPECT_EQ(f.Logged("Playouts"), 250);
+  EXPECT_GT(move, 0);  // still chosen from the statistics
+}
+
+TEST(SearchPlayer, NoPlayoutsLeftIsAnEmergency) {
+  SearchFixture f;
+  auto b = OpenPosition();
+  f.Budget(5000, b->board);
+  f.player->PlayoutsLeft = 0;
+  f.Think(b->board);
+  EXPECT_STREQ(f.player->LastStopRule, "Emergency");
+  EXPECT_TRUE(f.LoggedLine("Playout emergency"));
+  EXPECT_EQ(f.Logged("Playouts"), 50);
+}
+
+TEST(SearchPlayer, NoiseMagnitudeOfTinyBudgets) {
+  for (int budget : {1, 100, 101}) {
+    SearchFixture f;
+    auto b = OpenPosition();
+    f.Budget(budget, b->board);
+    f.Think(b->board);
+    const long long playouts = f.Logged("Playouts");
+    ASSERT_GT(playouts, 0) << budget;
+    // A fresh tree: the root's Games at the choice are the search's playouts.
+    const long long expected = budget <= 100 ? (101 - budget) * playouts / 100 + 1 : -1;
+    EXPECT_EQ(f.Logged("NoiseMagnitude"), expected) << budget;
+  }
+}
+
+TEST(SearchPlayer, PassOnlyRootIsToppedUpThenPassesOrResigns) {
+  struct Case {
+    int toMove, threads, threshold, answer;
+  } cases[] = {
+      {0, 1, 80, PASS}, {0, 3, 80, PASS},  // Black owns the board
+      {1, 1, 80, -1},   {1, 2, 101, PASS},  // White has lost: resigns only at 80
+  };
+  for (const Case& c : cases) {
+    SearchFixture f;
+    auto b = PassOnly(c.toMove);
+    f.player->Threads.SetThreadCount(c.threads);
+    f.player->ResignThreshold = c.threshold;
+    f.Budget(0, b->board);
+    const int toMoveBefore = b->board.ToMove;
+    EXPECT_EQ(f.Think(b->board), c.answer) << c.toMove << " " << c.threshold;
+    // No search ran: no startup lines, no stopping rule.
+    EXPECT_EQ(f.log.str().find("Startup time"), std::string::npos);
+    EXPECT_STREQ(f.player->LastStopRule, "");
+    if (c.answer == PASS) {
+      EXPECT_NE(b->board.ToMove, toMoveBefore);  // the pass was played on the board
+    }
+    RootAnalysis a = f.player->RootCandidates();
+    EXPECT_EQ(a.RootGames, 100 * c.threads);
+    ASSERT_EQ(a.Candidates.size(), 1u);
+    EXPECT_EQ(a.Candidates[0].Move, PASS);
+  }
+}
+
+// A log line with its counters and moves masked: numbers become N, moves
+// M, runs of spaces one space.
+std::string Masked(const std::string& line) {
+  static const std::regex move("\\b[A-HJ-T](1[0-9]|[1-9])\\b|@0");
+  static const std::regex number("-?(nan|inf|[0-9]+(\\.[0-9]+)?(e[-+][0-9]+)?)");
+  static const std::regex spaces(" +");
+  std::string s = std::regex_replace(line, move, "M");
+  s = std::regex_replace(s, number, "N");
+  return std::regex_replace(s, spaces, " ");
+}
+
+// A masked row of the moves table.
+const std::regex RowForm(" N M (N|x) N N N N( M)* ?");
+
+std::vector<std::string> MaskedLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(Masked(line));
+  return lines;
+}
+
+// The log of a search, line by line, up to the moves table, whose rows are
+// checked by their form: the index, the move, Games (or x for a child
+// without entry), nAMAF, vAMAF, Value, UCB and a variation.
+void ExpectLog(const std::string& text, const std::vector<std::string>& head, int tableRows) {
+  const std::vector<std::string> lines = MaskedLines(text);
+  ASSERT_GE(lines.size(), head.size());
+  for (size_t i = 0; i < head.size(); ++i) {
+    if (head[i] == "?row") {
+      EXPECT_TRUE(std::regex_match(lines[i], RowForm))
+          << "line " << i << ": " << lines[i];
+      continue;
+    }
+    EXPECT_EQ(lines[i], head[i]) << "line " << i;
+  }
+  ASSERT_EQ(lines.size(), head.size() + tableRows) << text;
+  for (size_t i = head.size(); i < lines.size(); ++i)
+    EXPECT_TRUE(std::regex_match(lines[i], RowForm))
+        << "row " << i << ": " << lines[i];
+}
+
+const std::vector<std::string> OpenPositionDump = {
+    " A B C D E F G H J ",
+    " N . . . . . . . . # N ",
+    " N . . . . . . . . . N ",
+    " N . . . . . . . . . N ",
+    " N . . . . . . . . . N ",
+    " N . . . . . . . . . N ",
+    " N . . . . . . . . . N ",
+    " N . . . . . . . . . N ",
+    " N . . . . . . . . . N ",
+    " N O . . . . . . . . N ",
+    " A B C D E F G H J ",
+    "PreviousMoves = M M M",
+    "TwoLibAtari = M",
+    "Kos = N",
+    "tKo[] = {}",
+    "Score = N",
+    "Japanese = N",
+    "h = N",
+    "Komi = N",
+    "# to move",
+};
+
+TEST(SearchLog, PlayoutBudgetSearch) {
+  if (N != 9) GTEST_SKIP() << "the literal is the 9x9 board's";
+  SearchFixture f;
+  auto b = OpenPosition();
+  f.Budget(30000, b->board);
+  f.Think(b->board);
+  std::vector<std::string> head = OpenPositionDump;
+  const char* rest[] = {
+      "Startup time = N", "phe->Games = N", "AvgPlayouts = N", "MaxPlayouts = N",
+      f.player->LastStopRule,
+      "Playouts = N", "RemainingPlayouts = N", "Time = N", "CPUTime = N",
+      "Internal nodes = N", "Free nodes = N", "Hits = N, Creations = N, Failures = N",
+      "PV:",  // the root has at most 1000 Games
+      "SearchedMoves = N", "? i mv Games nAMAF vAMAF Value UCB PV ",
+  };
+  head.insert(head.end(), std::begin(rest), std::end(rest));
+  const long long open = f.Logged("SearchedMoves");
+  ExpectLog(f.log.str(), head, static_cast<int>(std::min(open, 10LL)));
+  EXPECT_EQ(f.Logged("Playouts"), 1000);
+}
+
+TEST(SearchLog, TimedSearchWithRunningRows) {
+  if (N != 9) GTEST_SKIP() << "the literal is the 9x9 board's";
+  SearchFixture f;
+  auto b = OpenPosition();
+  f.Budget(0, b->board);
+  // Three seconds to move, stopped by the host after about 1.5 s: one row
+  // per full second of search.
+  std::atomic<bool> stop{false};
+  std::thread host([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    stop = true;
+  });
+  f.Think(b->board, {2, 0, 3, 1}, {0, 1}, &stop);
+  host.join();
+  std::vector<std::string> head = OpenPositionDump;
+  const char* rest[] = {"Startup time = N", "phe->Games = N", "tsit.time = N",
+                        "AvgTime = N seconds", "MaxTime = N seconds", "?row"};
+  head.insert(head.end(), std::begin(rest), std::end(rest));
+  const std::vector<std::string> lines = MaskedLines(f.log.str());
+  ASSERT_GT(lines.size(), head.size());
+  for (size_t i = 0; i < head.size(); ++i) {
+    if (head[i] == "?row")
+      EXPECT_TRUE(std::regex_match(lines[i], RowForm)) << lines[i];
+    else
+      EXPECT_EQ(lines[i], head[i]) << "line " << i;
+  }
+  EXPECT_EQ(f.player->LastStopRule, std::string("Interrupted"));
+  EXPECT_NE(f.log.str().find("\nInterrupted\nPlayouts = "), std::string::npos);
+}
+
+TEST(SearchPlayer, BookMovesLeaveTheTreeAlone) {
+  SearchFixture f;
+  auto b = TestBoard::Make();
+  f.Budget(2000, b->board);
+  const int32_t date = f.player->Tree.Date;
+  const int move = f.Think(b->board);
+  if (N != 9) {
+    EXPECT_GT(move, 0);  // no book: a searched move
+    return;
+  }
+  // One of the six classes of the empty 9x9 board, played on the board.
+  EXPECT_GT(move, 0);
+  EXPECT_EQ(b->board.tBoard[move], BLACK);
+  EXPECT_EQ(f.player->Tree.Date, date);
+  EXPECT_EQ(f.player->Tree.UsedNodes(), 0);
+  EXPECT_EQ(f.log.str().find("Startup time"), std::string::npos);
+}
+
+// The territory-greedy step after a search: which positions ask the
+// territory player, and which keep its move.
+TEST(SearchPlayer, TerritoryGreedyCases) {
+  struct Case {
+    const char* name;
+    int position;  // 0 open, 1 open after White's pass, 2 lost (all Black's, White to move), 3 won
+    int resign;
+    bool asked, verified;
+    int answer;  // -2: any move
+  } cases[] = {
+      {"open game", 0, 101, false, false, -2},
+      {"opponent passed", 1, 101, true, false, -2},
+      {"lost game, may resign", 2, 80, false, false, -1},
+      {"lost game, may not resign", 2, 101, true, false, PASS},
+      {"won game, confirmed", 3, 101, true, true, PASS},
+  };
+  for (const Case& c : cases) {
+    SearchFixture f;
+    std::unique_ptr<TestBoard> b;
+    if (c.position <= 1) {
+      b = OpenPosition();
+      if (c.position == 1) {
+        b->board.Play(At("E5"), 0);
+        b->board.Play(PASS, 0);
+      }
+    } else {
+      b = PassOnly(c.position == 2 ? 1 : 0);
+    }
+    f.Budget(3000, b->board);
+    f.player->ResignThreshold = c.resign;
+    f.player->TerritoryGreedy = true;
+    const int move = f.player->Think(b->board, NoClock, NoSituation, false, nullptr);
+    const std::string log = f.log.str();
+    EXPECT_EQ(log.find("TG: Territory-greedy move: ") != std::string::npos, c.asked) << c.name;
+    EXPECT_EQ(log.find("TG: VerificationPlayouts = ") != std::string::npos, c.verified) << c.name;
+    if (c.verified) {
+      EXPECT_NE(log.find("TG: Confirmed as winning move\n"), std::string::npos);
+    }
+    if (c.answer != -2) {
+      EXPECT_EQ(move, c.answer) << c.name;
+    }
+    if (c.asked && !c.verified) {
+      // The territory player's move is the answer.
+      const size_t at = log.find("TG: Territory-greedy move: ") + 27;
+      EXPECT_EQ(log.substr(at, log.find(' ', at) - at), PointText(move)) << c.name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace KR_NS
