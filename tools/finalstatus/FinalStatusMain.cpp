@@ -1,8 +1,8 @@
-// kairo-final-status: replays the counted games of an SGF collection through
+// kairo final-status: replays the counted games of an SGF collection through
 // the library's exports, computes the final status of each final position and
 // compares our score with the recorded result.
 //
-//   kairo-final-status FILE [COUNT] [FIRST] [--list]
+//   kairo final-status FILE [COUNT] [FIRST] [--list]
 //
 // FILE is a collection with one game per line; COUNT counted games are taken
 // (default 2000), starting at line FIRST (default 0). Prints the share with
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "RecordOracle.h"
+#include "Subcommands.h"
 
 namespace {
 
@@ -28,16 +29,20 @@ bool ReadNumber(const char* text, int& value) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: kairo-final-status FILE [COUNT] [FIRST] [--list]\n");
+  std::fprintf(stderr, "usage: kairo final-status FILE [COUNT] [FIRST] [--list]\n"
+                       "Replays COUNT (default 2000) counted games of the collection FILE from game FIRST\n"
+                       "through the exports and compares our final score with the recorded result;\n"
+                       "--list names every disagreement.\n");
   return 2;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int FinalStatusMain(int argc, char** argv) {
   std::vector<const char*> args;
   bool list = false;
   for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) return Usage(), 0;
     if (std::strcmp(argv[i], "--list") == 0) list = true; else args.push_back(argv[i]);
   }
   int count = 2000, first = 0;

@@ -1,0 +1,11 @@
+// The subcommands of the kairo program. Each takes the arguments after the
+// program name (argv[0] is the subcommand's name) and returns the exit code.
+#pragma once
+
+int GtpMain(int argc, char** argv);
+int ProbeMain(int argc, char** argv);
+int FeaturesMain(int argc, char** argv);
+int ShapeWeightsMain(int argc, char** argv);
+int DemoMain(int argc, char** argv);
+int FinalStatusMain(int argc, char** argv);
+int BookMain(int argc, char** argv);
