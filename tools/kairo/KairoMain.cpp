@@ -20,6 +20,7 @@ constexpr Subcommand Subcommands[] = {
     {"features", FeaturesMain, "feature levels and move probabilities at a move of a recorded game"},
     {"shapeweights", ShapeWeightsMain, "writes the provisional shape weights table"},
     {"book", BookMain, "writes the 9x9 opening book's table from its text, or checks it"},
+    {"train", TrainMain, "trains learned data: 'train book' grows the 9x9 opening book"},
     {"final-status", FinalStatusMain, "our final scores of recorded games against their results"},
 };
 

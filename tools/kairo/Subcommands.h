@@ -9,3 +9,6 @@ int ShapeWeightsMain(int argc, char** argv);
 int DemoMain(int argc, char** argv);
 int FinalStatusMain(int argc, char** argv);
 int BookMain(int argc, char** argv);
+int TrainMain(int argc, char** argv);
+// kairo train book (tools/book/BookTrain.cpp).
+int BookTrainMain(int argc, char** argv);
