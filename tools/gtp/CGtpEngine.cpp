@@ -82,6 +82,8 @@ CGtpEngine::CGtpEngine(const Options& options, std::ostream& out, std::ostream& 
   KR_SetMemorySize(100000, true);
   KR_Initialize();
   EnableAnalysis();
+  if (!options_.Book) DisableBook();
+  if (options_.Seed) SeedSearch(options_.Seed);
   if (options_.LogLevel > 0) SetSearchLog(&err_);
   NewSession();
   watchdog_ = std::thread([this] { WatchdogLoop(); });
