@@ -12,3 +12,5 @@ int BookMain(int argc, char** argv);
 int TrainMain(int argc, char** argv);
 // kairo train book (tools/book/BookTrain.cpp).
 int BookTrainMain(int argc, char** argv);
+// kairo train playouts (tools/playouts/ShapeTrain.cpp).
+int PlayoutsTrainMain(int argc, char** argv);
