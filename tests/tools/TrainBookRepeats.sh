@@ -7,10 +7,13 @@ set -e
 kairo=$1
 source=$2
 [ -x /usr/games/gnugo ] || exit 77
+# Fewer playouts under the sanitizers, which run the searches many times slower.
+playouts=300
+[ "${KAIRO_SANITIZED:-0}" = 1 ] && playouts=60
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-"$kairo" train book --book "$source" --out "$dir/one.txt" --entries 10 --playouts 300 --threads 1 2>/dev/null
-"$kairo" train book --book "$source" --out "$dir/three.txt" --entries 10 --playouts 300 --threads 3 2>/dev/null
+"$kairo" train book --book "$source" --out "$dir/one.txt" --entries 10 --playouts $playouts --threads 1 2>/dev/null
+"$kairo" train book --book "$source" --out "$dir/three.txt" --entries 10 --playouts $playouts --threads 3 2>/dev/null
 cmp "$dir/one.txt" "$dir/three.txt"
 grep -E '^ *->' "$source" > "$dir/given"
 grep -E '^ *->' "$dir/one.txt" > "$dir/kept"
