@@ -30,14 +30,10 @@ bool ReadNumber(const char* text, int& value) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: kairo final-status FILE [COUNT] [FIRST] [--list | --show]
-"
-                       "Replays COUNT (default 2000) counted games of the collection FILE from game FIRST
-"
-                       "through the exports and compares our final score with the recorded result;
-"
-                       "--list names every disagreement, --show also draws its final position.
-");
+  std::fprintf(stderr, "usage: kairo final-status FILE [COUNT] [FIRST] [--list | --show]\n"
+                       "Replays COUNT (default 2000) counted games of the collection FILE from game FIRST\n"
+                       "through the exports and compares our final score with the recorded result;\n"
+                       "--list names every disagreement, --show also draws its final position.\n");
   return 2;
 }
 
