@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -174,16 +174,69 @@ TEST(SearchPlayer, PassOnlyRootIsToppedUpThenPassesOrResigns) {
 // A log line with its counters and moves masked: numbers become N, moves
 // M, runs of spaces one space.
 std::string Masked(const std::string& line) {
-  static const std::regex move("\\b[A-HJ-T](1[0-9]|[1-9])\\b|@0");
-  static const std::regex number("-?(nan|inf|[0-9]+(\\.[0-9]+)?(e[-+][0-9]+)?)");
-  static const std::regex spaces(" +");
-  std::string s = std::regex_replace(line, move, "M");
-  s = std::regex_replace(s, number, "N");
-  return std::regex_replace(s, spaces, " ");
+  auto alnum = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  std::string out;
+  const size_t n = line.size();
+  for (size_t i = 0; i < n;) {
+    const char c = line[i];
+    const bool boundary = i == 0 || !alnum(line[i - 1]);
+    // A move: a column letter (no I) and a row of one or two digits, or "@0".
+    if (boundary && c >= 'A' && c <= 'T' && c != 'I' && i + 1 < n && digit(line[i + 1])) {
+      size_t k = i + 1;
+      while (k < n && digit(line[k])) ++k;
+      if (k - i <= 3 && (k == n || !alnum(line[k]))) {
+        out += 'M';
+        i = k;
+        continue;
+      }
+    }
+    if (c == '@' && i + 1 < n && line[i + 1] == '0') {
+      out += 'M';
+      i += 2;
+      continue;
+    }
+    // A number: digits with a fraction and an exponent, nan or inf, signed.
+    size_t k = i + (c == '-' ? 1 : 0);
+    if (boundary && k < n && (digit(line[k]) || line.compare(k, 3, "nan") == 0 ||
+                              line.compare(k, 3, "inf") == 0)) {
+      if (!digit(line[k])) {
+        k += 3;
+      } else {
+        while (k < n && (digit(line[k]) || line[k] == '.')) ++k;
+        if (k + 1 < n && line[k] == 'e' && (line[k + 1] == '-' || line[k + 1] == '+')) {
+          k += 2;
+          while (k < n && digit(line[k])) ++k;
+        }
+      }
+      out += 'N';
+      i = k;
+      continue;
+    }
+    if (c == ' ' && !out.empty() && out.back() == ' ') {
+      ++i;
+      continue;
+    }
+    out += c;
+    ++i;
+  }
+  return out;
 }
 
-// A masked row of the moves table.
-const std::regex RowForm(" N M (N|x) N N N N( M)* ?");
+// A masked row of the moves table: the index, the move, Games (or x for a
+// child without entry), nAMAF, vAMAF, Value, UCB and a variation of moves.
+bool IsRow(const std::string& masked) {
+  if (masked.empty() || masked[0] != ' ') return false;
+  std::istringstream in(masked);
+  std::vector<std::string> t;
+  for (std::string w; in >> w;) t.push_back(w);
+  if (t.size() < 7 || t[0] != "N" || t[1] != "M" || (t[2] != "N" && t[2] != "x")) return false;
+  for (size_t i = 3; i < 7; ++i)
+    if (t[i] != "N") return false;
+  for (size_t i = 7; i < t.size(); ++i)
+    if (t[i] != "M") return false;
+  return true;
+}
 
 std::vector<std::string> MaskedLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -196,11 +249,17 @@ std::vector<std::string> MaskedLines(const std::string& text) {
 // checked by their form: the index, the move, Games (or x for a child
 // without entry), nAMAF, vAMAF, Value, UCB and a variation.
 void ExpectLog(const std::string& text, const std::vector<std::string>& head, int tableRows) {
-  const std::vector<std::string> lines = MaskedLines(text);
+  // Running rows (one per second of search; a slow build may log some) go.
+  std::vector<std::string> lines;
+  bool stopped = false;
+  for (const std::string& line : MaskedLines(text)) {
+    if (line.rfind("Playouts = ", 0) == 0) stopped = true;
+    if (stopped || !IsRow(line)) lines.push_back(line);
+  }
   ASSERT_GE(lines.size(), head.size());
   for (size_t i = 0; i < head.size(); ++i) {
     if (head[i] == "?row") {
-      EXPECT_TRUE(std::regex_match(lines[i], RowForm))
+      EXPECT_TRUE(IsRow(lines[i]))
           << "line " << i << ": " << lines[i];
       continue;
     }
@@ -208,7 +267,7 @@ void ExpectLog(const std::string& text, const std::vector<std::string>& head, in
   }
   ASSERT_EQ(lines.size(), head.size() + tableRows) << text;
   for (size_t i = head.size(); i < lines.size(); ++i)
-    EXPECT_TRUE(std::regex_match(lines[i], RowForm))
+    EXPECT_TRUE(IsRow(lines[i]))
         << "row " << i << ": " << lines[i];
 }
 
@@ -278,7 +337,7 @@ TEST(SearchLog, TimedSearchWithRunningRows) {
   ASSERT_GT(lines.size(), head.size());
   for (size_t i = 0; i < head.size(); ++i) {
     if (head[i] == "?row")
-      EXPECT_TRUE(std::regex_match(lines[i], RowForm)) << lines[i];
+      EXPECT_TRUE(IsRow(lines[i])) << lines[i];
     else
       EXPECT_EQ(lines[i], head[i]) << "line " << i;
   }
@@ -351,6 +410,84 @@ TEST(SearchPlayer, TerritoryGreedyCases) {
       EXPECT_EQ(log.substr(at, log.find(' ', at) - at), PointText(move)) << c.name;
     }
   }
+}
+
+TEST(SearchPlayer, AnalysisSnapshotsDuringAndAfterASearch) {
+  SearchFixture f;
+  auto b = OpenPosition();
+  f.Budget(N == 9 ? 75000 : N == 13 ? 150000 : 600000, b->board);  // about 2500 playouts
+  std::vector<RootAnalysis> seen;
+  f.player->SetAnalysisInterval(1, [&](const RootAnalysis& a) { seen.push_back(a); });
+  const int move = f.Think(b->board);
+  ASSERT_GE(seen.size(), 2u);
+  for (size_t i = 1; i < seen.size(); ++i) {
+    EXPECT_GE(seen[i].RootGames, seen[i - 1].RootGames);
+    EXPECT_GE(seen[i].Playouts, seen[i - 1].Playouts);
+  }
+  const RootAnalysis last = f.player->CopyAnalysis();
+  EXPECT_EQ(last.Playouts, f.player->LastPlayouts);
+  ASSERT_FALSE(last.Candidates.empty());
+  // Ordered by value; the chosen move is the most visited one.
+  int mostVisited = last.Candidates[0].Move, visits = -1;
+  for (size_t i = 0; i < last.Candidates.size(); ++i) {
+    const RootCandidate& c = last.Candidates[i];
+    if (i > 0 && c.Visits > 0 && last.Candidates[i - 1].Visits > 0) {
+      EXPECT_LE(c.Value, last.Candidates[i - 1].Value + 1e-6f);
+    }
+    EXPECT_EQ(c.PV.front(), c.Move);
+    if (c.Visits > visits) visits = c.Visits, mostVisited = c.Move;
+  }
+  EXPECT_EQ(move, mostVisited);
+  f.player->SetAnalysisInterval(0);
+}
+
+// The number after the last "TG: <name>" in a log.
+double TgValue(const std::string& log, const std::string& name) {
+  const size_t at = log.rfind("TG: " + name);
+  return at == std::string::npos ? 0.0 : std::atof(log.c_str() + at + 4 + name.size());
+}
+
+// A won game whose territory move the verification does not confirm keeps
+// the search's move. The thresholds are set from a first run of the same
+// search (fresh players on one thread search alike): the root value v and
+// the verified value V; with V below v, a threshold between them verifies
+// the greedy move and refuses it.
+TEST(SearchPlayer, TerritoryGreedyMoveNotConfirmed) {
+  // Openings off the 9x9 book: stones on the edge.
+  const int openings[][2] = {{Point(1, 1), Point(N, N)}, {Point(2, 1), Point(N - 1, N)},
+                             {Point(1, 3), Point(N, N - 2)}, {Point(4, 1), Point(N - 3, N)},
+                             {Point(1, 5), Point(N, 5)}, {Point(5, 1), Point(5, N)}};
+  for (const auto& opening : openings) {
+    auto make = [&] {
+      auto b = TestBoard::Make();
+      b->board.Play(opening[0], 0);
+      b->board.Play(opening[1], 0);
+      return b;
+    };
+    auto run = [&](double threshold, std::string& log) {
+      SearchFixture f;
+      auto b = make();
+      f.Budget(3000, b->board);
+      f.player->TerritoryGreedy = true;
+      f.player->WinThreshold = threshold;
+      const int move = f.player->Think(b->board, NoClock, NoSituation, false, nullptr);
+      log = f.log.str();
+      return move;
+    };
+    std::string first;
+    run(-1.5, first);  // every position counts as won: always verified
+    const size_t eval = first.rfind("(eval = ");
+    ASSERT_NE(eval, std::string::npos) << first;
+    const double v = std::atof(first.c_str() + eval + 8);
+    const double verified = -TgValue(first, "phe->GetValue() = ");
+    if (!(verified < v)) continue;
+    std::string second;
+    const int move = run((v + verified) / 2, second);
+    EXPECT_NE(second.find("TG: Not confirmed as winning move\n"), std::string::npos) << second;
+    EXPECT_NE(second.find("TG: Playing " + PointText(move) + "\n"), std::string::npos) << second;
+    return;
+  }
+  GTEST_SKIP() << "no opening whose greedy move loses value";
 }
 
 }  // namespace
