@@ -106,6 +106,8 @@ void CGtpEngine::NewSession() {
   if (options_.FreshInstances) KR_Destroy();
   KR_Initialize();
   EnableAnalysis();
+  if (!options_.Book) DisableBook();
+  if (options_.Seed) SeedSearch(options_.Seed);
   SetSearchLog(options_.LogLevel > 0 ? &err_ : nullptr);
   KR_SetBoardSize(19, 19);
   KR_SetKomi(0);

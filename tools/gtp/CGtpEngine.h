@@ -26,6 +26,8 @@ struct Options {
   int MemoryMB = 512;          // node-table memory of the current size
   bool Resign = true;          // resign lost games
   double ResignWinrate = 0.1;  // resign below this winrate of the chosen move
+  bool Book = true;            // the opening book answers before the search
+  int Seed = 0;                // seeds the playout policies and the book player
   bool Ponder = false;         // search on the opponent's time
   bool AreaScoring = false;    // area (stones and territory) instead of territory
   int LogLevel = 0;            // 1: the search log on the diagnostics stream

@@ -19,6 +19,9 @@ constexpr const char* Usage =
     "  --memory MB         node-table memory for the board size in use (default 512)\n"
     "  --resign on|off     resign lost games (default on)\n"
     "  --resign-winrate W  resign when the chosen move wins less than W (default 0.1)\n"
+    "  --book on|off       play the opening book's moves on 9x9 (default on)\n"
+    "  --seed N            seeds the playouts and the book's draw (default 0), so that\n"
+    "                      games between the same programs can differ\n"
     "  --ponder            search during the opponent's turn\n"
     "  --rules R           territory (default) or area scoring for final_score\n"
     "  --lag S             seconds kept back on every timed move for lag (default 1)\n"
@@ -61,6 +64,10 @@ int GtpMain(int argc, char** argv) {
       options.MemoryMB = static_cast<int>(numeric(1, 65536));
     } else if (arg == "--resign" && value && (!std::strcmp(value, "on") || !std::strcmp(value, "off"))) {
       options.Resign = !std::strcmp(argv[++i], "on");
+    } else if (arg == "--book" && value && (!std::strcmp(value, "on") || !std::strcmp(value, "off"))) {
+      options.Book = !std::strcmp(argv[++i], "on");
+    } else if (arg == "--seed") {
+      options.Seed = static_cast<int>(numeric(0, 1e6));
     } else if (arg == "--resign-winrate") {
       options.ResignWinrate = numeric(0, 1);
     } else if (arg == "--ponder") {

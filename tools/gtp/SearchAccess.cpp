@@ -10,6 +10,8 @@
   int GtpEntryBytes();                                                   \
   void GtpEnableAnalysis();                                              \
   void GtpClearCandidates();                                             \
+  void GtpDisableBook();                                                 \
+  void GtpSeedSearch(int seed);                                          \
   }
 KAIRO_DECLARE_ACCESS(bs_9x9)
 KAIRO_DECLARE_ACCESS(bs_13x13)
@@ -46,6 +48,18 @@ void EnableAnalysis() {
   bs_9x9::GtpEnableAnalysis();
   bs_13x13::GtpEnableAnalysis();
   bs_19x19::GtpEnableAnalysis();
+}
+
+void DisableBook() {
+  bs_9x9::GtpDisableBook();
+  bs_13x13::GtpDisableBook();
+  bs_19x19::GtpDisableBook();
+}
+
+void SeedSearch(int seed) {
+  bs_9x9::GtpSeedSearch(seed);
+  bs_13x13::GtpSeedSearch(seed);
+  bs_19x19::GtpSeedSearch(seed);
 }
 
 void ClearCandidates() {

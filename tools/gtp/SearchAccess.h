@@ -23,6 +23,10 @@ bool RootCandidates(std::vector<Candidate>& candidates);
 // Has the search of every size build hand over snapshots of its root while
 // it runs (needs the engine instances).
 void EnableAnalysis();
+// Empties the opening book of every size build (needs the engine instances).
+void DisableBook();
+// Seeds the playout policies and the book player of every size build.
+void SeedSearch(int seed);
 // Forgets the current build's snapshot: called before a new search.
 void ClearCandidates();
 // Points the search log of every size build at stream (nullptr: discard).

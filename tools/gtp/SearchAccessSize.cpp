@@ -32,6 +32,18 @@ void GtpEnableAnalysis() {
   });
 }
 
+void GtpDisableBook() {
+  if (Engine) Engine->Player.Book.BookEntries.clear();
+}
+
+void GtpSeedSearch(int seed) {
+  if (!Engine) return;
+  // Room for 256 threads per seed, so that no two seeds share a policy seed.
+  Engine->Player.Threads.SeedBase = seed * 256;
+  Engine->Player.Threads.SeedPolicies();
+  Engine->Player.BookPlayer.Seed(seed);
+}
+
 void GtpClearCandidates() {
   std::lock_guard<std::mutex> guard(SnapshotLock);
   HaveSnapshot = false;

@@ -19,7 +19,7 @@ constexpr Subcommand Subcommands[] = {
     {"probe", ProbeMain, "pattern hashes, tactics and readers' answers at points of a diagram"},
     {"features", FeaturesMain, "feature levels and move probabilities at a move of a recorded game"},
     {"shapeweights", ShapeWeightsMain, "writes the provisional shape weights table"},
-    {"train", TrainMain, "harvests pattern tables, learns gammas and rates moves of records"},
+    {"train", TrainMain, "trains learned data: pattern tables and gammas, the playout shape weights, the 9x9 book"},
     {"book", BookMain, "writes the 9x9 opening book's table from its text, or checks it"},
     {"gnugo-match", GnuGoMatchMain, "games of the library against GNU Go in worker processes"},
     {"final-status", FinalStatusMain, "our final scores of recorded games against their results"},

@@ -11,3 +11,9 @@ int FinalStatusMain(int argc, char** argv);
 int BookMain(int argc, char** argv);
 int TrainMain(int argc, char** argv);
 int GnuGoMatchMain(int argc, char** argv);
+// kairo train patterns|gammas|evaluate|all (tools/train/TrainMain.cpp).
+int ModelTrainMain(int argc, char** argv);
+// kairo train book (tools/book/BookTrain.cpp).
+int BookTrainMain(int argc, char** argv);
+// kairo train playouts (tools/playouts/ShapeTrain.cpp).
+int PlayoutsTrainMain(int argc, char** argv);

@@ -199,9 +199,10 @@ def play_game(index, args, log):
     black_key, white_key = ("engine1", "engine2") if first_is_black else ("engine2", "engine1")
     stderr = open(os.devnull, "w") if not args.engine_logs else open(
         os.path.join(args.engine_logs, f"game{index:04d}.log"), "w")
+    # "{game}" in a command stands for the game's index, e.g. for a seed.
     players = {
-        "engine1": Gtp(args.engine1, args.name1, stderr),
-        "engine2": Gtp(args.engine2, args.name2, stderr),
+        "engine1": Gtp(args.engine1.replace("{game}", str(index)), args.name1, stderr),
+        "engine2": Gtp(args.engine2.replace("{game}", str(index)), args.name2, stderr),
     }
     referee = Gtp(args.referee, "referee")
     engines = {0: players[black_key], 1: players[white_key]}
@@ -375,7 +376,8 @@ def parse_time(args):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--engine1", required=True, help="command of the first engine")
+    parser.add_argument("--engine1", required=True,
+                        help="command of the first engine; {game} in it stands for the game's index")
     parser.add_argument("--engine2", required=True, help="command of the second engine")
     parser.add_argument("--name1", default=None, help="name of the first engine (default: its program)")
     parser.add_argument("--name2", default=None, help="name of the second engine")

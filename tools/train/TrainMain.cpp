@@ -45,7 +45,7 @@ bool Number(const char* text, double& value) {
 
 }  // namespace
 
-int TrainMain(int argc, char** argv) {
+int ModelTrainMain(int argc, char** argv) {
   kairo::train::Options o;
   if (argc < 2) return Usage();
   o.Step = argv[1];
