@@ -1,4 +1,4 @@
-// The 9x9 opening book, generated from data/OpeningBook9.txt by kairo-book
+// The 9x9 opening book, generated from data/OpeningBook9.txt by kairo book
 // (see data/README.md). The keys hold only for the 9x9 build's hashes, so the
 // other builds have no book.
 #include "CGOBook.h"

@@ -2,7 +2,8 @@
 # Installs the Debian packages the build and the tests need, skipping those
 # already present. Runs apt-get only when something is missing.
 set -euo pipefail
-packages=(cmake g++ make pkg-config python3 libgtest-dev libgmock-dev googletest libbenchmark-dev gnugo)
+packages=(cmake g++ make pkg-config python3 libgtest-dev libgmock-dev googletest libbenchmark-dev gnugo
+          clang-14 libclang-rt-14-dev)
 if [ "${KAIRO_WIN32:-0}" = 1 ]; then
   packages+=(g++-mingw-w64-i686-posix wine wine32:i386 lld)
 fi

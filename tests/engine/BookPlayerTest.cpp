@@ -45,6 +45,7 @@ TEST(BookPlayer, SearchPlayerLoadsTheBuiltInBookOn9x9Only) {
     ExpectUnchanged(before, t->board);
     return;
   }
+  EXPECT_EQ(BuiltInBookSize, 235);
   for (int i = 0; i < BuiltInBookSize; ++i) {
     const BookRecord& r = BuiltInBook[i];
     if (i > 0) {

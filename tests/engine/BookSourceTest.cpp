@@ -29,7 +29,7 @@ TEST(BookSource, CommittedTableIsTheOneTheTextGives) {
   ASSERT_TRUE(book::GenerateBookTable(source, table, error)) << error;
   EXPECT_EQ(table, ReadFile(dir + "OpeningBook9.inc"))
       << "data/OpeningBook9.inc is out of date; from the source tree run\n"
-         "  build/release/tools/kairo-book data/OpeningBook9.txt data/OpeningBook9.inc";
+         "  build/release/tools/kairo book data/OpeningBook9.txt data/OpeningBook9.inc";
 
   // And the build compiled that table in.
   std::ifstream again(dir + "OpeningBook9.txt");

@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(AllSizes, FinalStatusExports, testing::Values(9, 13, 19
                          });
 
 // The first counted games of a record file: our score of the final position
-// against the recorded result. The heavy run is kairo-final-status.
+// against the recorded result. The heavy run is kairo final-status.
 TEST(FinalStatusRecords, CountedGamesAgreeWithTheirResults) {
   const std::string path = KAIRO_SHARED_DIR "/data/sgf19/train-01.sgf";
   std::ifstream in(path);

@@ -1,8 +1,8 @@
-// kairo-book: turns the readable 9x9 opening book into the table compiled
+// kairo book: turns the readable 9x9 opening book into the table compiled
 // into the 9x9 build.
 //
-//   kairo-book data/OpeningBook9.txt data/OpeningBook9.inc          writes the table
-//   kairo-book --check data/OpeningBook9.txt data/OpeningBook9.inc  exit 1 when stale
+//   kairo book data/OpeningBook9.txt data/OpeningBook9.inc          writes the table
+//   kairo book --check data/OpeningBook9.txt data/OpeningBook9.inc  exit 1 when stale
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -11,29 +11,33 @@
 #include <string>
 
 #include "BookSource.h"
+#include "Subcommands.h"
 
 namespace {
 
 int Usage() {
-  std::cerr << "usage: kairo-book [--check] <book text> <generated table>\n";
+  std::cerr << "usage: kairo book [--check] <book text> <generated table>\n"
+               "Writes the 9x9 opening book's table (data/OpeningBook9.inc) from its text\n"
+               "(data/OpeningBook9.txt); --check exits 1 when the committed table is stale.\n";
   return 2;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int BookMain(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return Usage(), 0;
   const bool check = argc == 4 && std::strcmp(argv[1], "--check") == 0;
   if (argc != 3 && !check) return Usage();
   const std::string sourcePath = argv[argc - 2], tablePath = argv[argc - 1];
 
   std::ifstream source(sourcePath);
   if (!source) {
-    std::cerr << "kairo-book: cannot read " << sourcePath << "\n";
+    std::cerr << "kairo book: cannot read " << sourcePath << "\n";
     return 1;
   }
   std::string table, error;
   if (!bs_9x9::book::GenerateBookTable(source, table, error)) {
-    std::cerr << "kairo-book: " << sourcePath << ", " << error << "\n";
+    std::cerr << "kairo book: " << sourcePath << ", " << error << "\n";
     return 1;
   }
 
@@ -41,14 +45,14 @@ int main(int argc, char** argv) {
     std::ifstream committed(tablePath, std::ios::binary);
     const std::string present((std::istreambuf_iterator<char>(committed)), std::istreambuf_iterator<char>());
     if (present == table) return 0;
-    std::cerr << "kairo-book: " << tablePath << " is not the table of " << sourcePath
-              << "; regenerate it with\n  kairo-book " << sourcePath << " " << tablePath << "\n";
+    std::cerr << "kairo book: " << tablePath << " is not the table of " << sourcePath
+              << "; regenerate it with\n  kairo book " << sourcePath << " " << tablePath << "\n";
     return 1;
   }
   std::ofstream out(tablePath, std::ios::binary);
   out << table;
   if (!out.flush()) {
-    std::cerr << "kairo-book: cannot write " << tablePath << "\n";
+    std::cerr << "kairo book: cannot write " << tablePath << "\n";
     return 1;
   }
   return 0;

@@ -1,8 +1,8 @@
-// kairo-final-status: replays the counted games of an SGF collection through
+// kairo final-status: replays the counted games of an SGF collection through
 // the library's exports, computes the final status of each final position and
 // compares our score with the recorded result.
 //
-//   kairo-final-status FILE [COUNT] [FIRST] [--list | --show]
+//   kairo final-status FILE [COUNT] [FIRST] [--list | --show]
 //
 // FILE is a collection with one game per line; COUNT counted games are taken
 // (default 2000), starting at line FIRST (default 0). Prints the share with
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "RecordOracle.h"
+#include "Subcommands.h"
 
 namespace {
 
@@ -29,7 +30,10 @@ bool ReadNumber(const char* text, int& value) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: kairo-final-status FILE [COUNT] [FIRST] [--list | --show]\n");
+  std::fprintf(stderr, "usage: kairo final-status FILE [COUNT] [FIRST] [--list | --show]\n"
+                       "Replays COUNT (default 2000) counted games of the collection FILE from game FIRST\n"
+                       "through the exports and compares our final score with the recorded result;\n"
+                       "--list names every disagreement, --show also draws our statuses.\n");
   return 2;
 }
 
@@ -59,10 +63,11 @@ void ShowStatus(int size) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int FinalStatusMain(int argc, char** argv) {
   std::vector<const char*> args;
   bool list = false, show = false;
   for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) return Usage(), 0;
     if (std::strcmp(argv[i], "--list") == 0) {
       list = true;
     } else if (std::strcmp(argv[i], "--show") == 0) {

@@ -1,7 +1,7 @@
 // Final status of real finished games: a game record is replayed through the
 // library's exports, KR_ComputeFinalStatus counts the final position, and its
 // score is compared with the result written in the record. Used by the
-// kairo-final-status tool and by the host tests.
+// kairo final-status tool and by the host tests.
 #pragma once
 
 #include <cmath>

@@ -5,7 +5,7 @@ The gammas of the twelve small features ("Pass" .. "ShichoAtari", table
 entries 0..85) are the values below; the trained data/Gammas.bin keeps them
 unchanged. The pattern features and "LPF-Pattern" (entries 86..78441) get
 1.0, which leaves a move's strength unchanged: the table of an engine that
-knows no shape, the baseline against which `kairo-train evaluate --data`
+knows no shape, the baseline against which `kairo train evaluate --data`
 measures the trained one (see data/README.md). The last entry (78442) is
 not read by the feature set and is 0.0.
 

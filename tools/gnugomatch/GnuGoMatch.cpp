@@ -1,10 +1,10 @@
-// kairo-gnugo-match: plays many games of the library (through the public
+// kairo gnugo-match: plays many games of the library (through the public
 // header) against GNU Go or itself and prints wins, losses and a 95%
 // interval per pairing. Games run in parallel worker processes, each with its
 // own engine instance.
 //
-//   kairo-gnugo-match --size 9 --level 10 --games 100 --playouts 300000 --jobs 8
-//   kairo-gnugo-match --size 19 --level 1 --games 20 --seconds-left 300
+//   kairo gnugo-match --size 9 --level 10 --games 100 --playouts 300000 --jobs 8
+//   kairo gnugo-match --size 19 --level 1 --games 20 --seconds-left 300
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,7 +32,7 @@ struct Options {
 
 void Usage() {
   std::puts(
-      "usage: kairo-gnugo-match [options]\n"
+      "usage: kairo gnugo-match [options]\n"
       "  --size N            board size: 9, 13 or 19 (9)\n"
       "  --level L           GNU Go level (10)\n"
       "  --games G           games, colours alternating (20)\n"
@@ -96,8 +96,12 @@ void PlayOne(const Options& o, int game, FILE* out) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int GnuGoMatchMain(int argc, char** argv) {
   Options o;
+  if (argc == 2 && std::string(argv[1]) == "--help") {
+    Usage();
+    return 0;
+  }
   if (!Parse(argc, argv, o)) {
     Usage();
     return 2;

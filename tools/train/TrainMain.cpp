@@ -48,7 +48,7 @@ bool Number(const char* text, double& value) {
 
 }  // namespace
 
-int TrainMain(int argc, char** argv) {
+int ModelTrainMain(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   kairo::train::Options o;
   if (argc < 2) return Usage();

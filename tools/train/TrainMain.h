@@ -1,4 +1,4 @@
 // Entry point of the training tool, for the program that hosts it.
 #pragma once
 
-int TrainMain(int argc, char** argv);
+int ModelTrainMain(int argc, char** argv);

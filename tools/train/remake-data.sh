@@ -13,8 +13,8 @@ threads=${1:-8}
 out=$(mktemp -d /tmp/kairo-train.XXXXXX)
 cd "$root"
 cmake --preset release >/dev/null
-cmake --build --preset release -j6 --target kairo-train
-build/release/tools/kairo-train all -j "$threads" --positions 600000 --tolerance 1e-4 --out "$out" \
+cmake --build --preset release -j6 --target kairo
+build/release/tools/kairo train all -j "$threads" --positions 600000 --tolerance 1e-4 --out "$out" \
   --eval "$records/train-10.sgf" "$records"/train-0{1..9}.sgf | tee "$out/train.log"
 # A fixed archive for fixed tables: sorted names, no dates or owners, one xz thread.
 XZ_OPT="-9 -T1" tar --sort=name --mtime=@0 --owner=0 --group=0 --numeric-owner \

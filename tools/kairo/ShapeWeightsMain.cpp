@@ -10,8 +10,10 @@
 // Eyes and suicide points get 1 here; the shape table zeroes them at load time.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "CMiniPatterns.h"
+#include "Subcommands.h"
 
 using namespace kairo;
 
@@ -42,9 +44,16 @@ static uint32_t ProvisionalWeight(int shape) {
   return 701u * (1 + stones) / (1 + edges);
 }
 
-int main(int argc, char** argv) {
+int ShapeWeightsMain(int argc, char** argv) {
+  const char* usage =
+      "usage: kairo shapeweights FILE\n"
+      "Writes the provisional playout weights of the 3x3 shapes to FILE (data/ShapeWeight.bin).\n";
+  if (argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
+    std::fputs(usage, stdout);
+    return 0;
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <output file>\n", argv[0]);
+    std::fputs(usage, stderr);
     return 2;
   }
   unsigned char bytes[ShapeCount * 4];

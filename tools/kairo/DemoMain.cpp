@@ -1,8 +1,10 @@
-// A small host: loads the engine library, sets up a game through the exports
+// kairo demo: a small host that sets up a game through the library's exports
 // and prints what the engine answers.
 #include <cstdio>
+#include <cstring>
 
 #include "KR-Multi.h"
+#include "Subcommands.h"
 
 namespace {
 
@@ -25,7 +27,13 @@ void PrintBoard() {
 
 }  // namespace
 
-int main() {
+int DemoMain(int argc, char** argv) {
+  if (argc > 1) {
+    const bool help = !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h");
+    std::fputs("usage: kairo demo\nPlays a few moves on 9x9 through the exports and prints the board, the quick\n"
+               "evaluation and the engine's reply.\n", help ? stdout : stderr);
+    return help ? 0 : 2;
+  }
   KR_SetMemorySize(100000, true);
   KR_Initialize();
   if (!KR_SetBoardSize(9, 9)) {

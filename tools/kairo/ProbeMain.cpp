@@ -1,9 +1,9 @@
-// kairo-pattern-probe: reads a board diagram from standard input and prints,
+// kairo probe: reads a board diagram from standard input and prints,
 // for each point named on the command line, its geometric pattern hashes of
 // all twelve sizes with their lookups in the learned tables, and the tactical
 // annotations and readers' answers there.
 //
-//   kairo-pattern-probe [--white] [--moves M1,M2,...] POINT... < diagram
+//   kairo probe [--white] [--moves M1,M2,...] POINT... < diagram
 //
 // --moves plays the listed moves ("D4", "pass") after the drawn stones, from
 // the side to move, so that the annotations are those of the last move.
@@ -11,11 +11,14 @@
 // '#' or 'X' for black and 'O' for white; other characters (row numbers,
 // spaces) are ignored and lines without a full row are skipped. Its width
 // (9, 13 or 19) chooses the size build.
+#include <cstring>
 #include <iostream>
 #include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "Subcommands.h"
 
 namespace bs_9x9 {
 int Probe(const std::string&, int, const std::vector<std::string>&, const std::vector<std::string>&);
@@ -43,7 +46,17 @@ int DiagramWidth(const std::string& text) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int ProbeMain(int argc, char** argv) {
+  constexpr const char* Usage =
+      "usage: kairo probe [--white] [--moves M1,M2,...] POINT... < diagram\n"
+      "Reads a 9x9, 13x13 or 19x19 diagram ('.' empty, '#' or 'X' black, 'O' white) and prints,\n"
+      "at each POINT, the pattern hashes and lookups, the tactical annotations and the readers' answers.\n"
+      "  --white          White is to move in the diagram\n"
+      "  --moves M1,...   moves played after the drawn stones, from the side to move\n";
+  if (argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
+    std::cout << Usage;
+    return 0;
+  }
   int toMove = 0;
   std::vector<std::string> moves, points;
   for (int i = 1; i < argc; ++i) {
@@ -59,7 +72,7 @@ int main(int argc, char** argv) {
     }
   }
   if (points.empty()) {
-    std::cerr << "usage: kairo-pattern-probe [--white] [--moves M1,M2,...] POINT... < diagram\n";
+    std::cerr << Usage;
     return 2;
   }
   const std::string text((std::istreambuf_iterator<char>(std::cin)),

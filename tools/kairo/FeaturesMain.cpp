@@ -1,20 +1,22 @@
-// kairo-features: replays a game of an SGF collection to a move and prints,
+// kairo features: replays a game of an SGF collection to a move and prints,
 // for the move played there and for the strongest moves of the pattern
 // player, every feature level with its gamma, the move's strength and its
 // probability.
 //
-//   kairo-features FILE GAME MOVE [TOP]
+//   kairo features FILE GAME MOVE [TOP]
 //
 // FILE is a collection with one game per line, GAME the game's line (0 is
 // the first), MOVE the number of the move to rate (1 is the first move: the
 // position is the one before it), TOP how many of the strongest moves to show
 // (default 10). The game's size chooses the size build.
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "SgfReader.h"
+#include "Subcommands.h"
 
 namespace bs_9x9 { int ProbeFeatures(const kairo::sgf::Game&, int, int); }
 namespace bs_13x13 { int ProbeFeatures(const kairo::sgf::Game&, int, int); }
@@ -31,13 +33,20 @@ bool ReadNumber(const char* text, int& value) {
 }
 
 int Usage() {
-  std::cerr << "usage: kairo-features FILE GAME MOVE [TOP]\n";
+  std::cerr << "usage: kairo features FILE GAME MOVE [TOP]\n"
+               "Replays game GAME (0 the first line) of the collection FILE up to move MOVE (1 the\n"
+               "first) and prints the feature levels, strengths and probabilities of the move played\n"
+               "and of the TOP (default 10) strongest moves.\n";
   return 2;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int FeaturesMain(int argc, char** argv) {
+  if (argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
+    Usage();
+    return 0;
+  }
   if (argc < 4 || argc > 5) return Usage();
   int index, move, top = 10;
   if (!ReadNumber(argv[2], index) || !ReadNumber(argv[3], move) || move < 1 ||

@@ -1,0 +1,14 @@
+#!/bin/sh
+# Two short games of kairo against GNU Go through the match runner, refereed
+# by GNU Go, with their SGF. Usage: match_runner.sh KAIRO MATCH_PY.
+# Exits 77 (skipped) without GNU Go and under the sanitizers, where the games
+# would only be slower.
+[ -n "${KAIRO_SANITIZED:-}" ] && exit 77
+[ -x /usr/games/gnugo ] || exit 77
+d=$(mktemp -d)
+python3 "$2" --engine1 "$1 gtp --playouts 50" --engine2 "/usr/games/gnugo --mode gtp --level 1" \
+  --games 2 -j 2 --max-moves 30 --sgf-dir "$d" &&
+  grep -q 'RE\[[BW0]' "$d/game0000.sgf" && grep -q 'RE\[[BW0]' "$d/game0001.sgf"
+r=$?
+rm -rf "$d"
+exit $r

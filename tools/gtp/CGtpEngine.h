@@ -1,0 +1,193 @@
+// The GTP 2 command interpreter of `kairo gtp`: reads command lines, plays
+// the game through the library's exports and writes the answers. It can be
+// driven line by line in-process (tests, the fuzzer) or over streams.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "SearchAccess.h"
+#include "TimePlan.h"
+
+namespace kairo::gtp {
+
+struct Options {
+  int Playouts = 0;            // playouts per move (0: limited by time only)
+  double SecondsPerMove = 0;   // thinking time per move without a clock (0: 5 s)
+  int Threads = 1;             // search threads
+  int MemoryMB = 512;          // node-table memory of the current size
+  bool Resign = true;          // resign lost games
+  double ResignWinrate = 0.1;  // resign below this winrate of the chosen move
+  bool Book = true;            // the opening book answers before the search
+  int Seed = 0;                // seeds the playout policies and the book player
+  bool Ponder = false;         // search on the opponent's time
+  bool AreaScoring = false;    // area (stones and territory) instead of territory
+  int LogLevel = 0;            // 1: the search log on the diagnostics stream
+  double LagSeconds = 1.0;     // kept back on every timed move for network lag
+  bool AllowFiles = true;      // loadsgf and printsgf may touch files
+  // Every session starts with fresh engine instances (seeded as at start-up).
+  bool FreshInstances = true;
+  // The two costly engine calls, replaceable by cheap stand-ins where only
+  // the interpreter is under test (the fuzzer).
+  int (*SelectMove)(int playouts, int secondsPerMove, int secondsLeft, int mayResign,
+                    int threads) = nullptr;  // null: KR_SelectMove
+  void (*ComputeFinalStatus)() = nullptr;    // null: KR_ComputeFinalStatus
+};
+
+class CGtpEngine {
+ public:
+  // Lines longer than this are refused unread.
+  static constexpr size_t MaxLineLength = 8192;
+
+  CGtpEngine(const Options& options, std::ostream& out, std::ostream& err);
+  ~CGtpEngine();
+  CGtpEngine(const CGtpEngine&) = delete;
+  CGtpEngine& operator=(const CGtpEngine&) = delete;
+
+  // Handles one input line (without its newline). False once quit was
+  // answered: the session is over.
+  bool HandleLine(const std::string& line);
+  // Reads and handles lines until quit or the end of input.
+  void Run(std::istream& in);
+  // Ends pondering or a streaming analysis, closing its answer.
+  void StopBackground();
+  // Starts a new session as a new interpreter would: empty 19x19 board, no
+  // komi, no clock, the options given at construction.
+  void NewSession();
+  // Answers written so far.
+  long Answers() const { return answers_; }
+
+  // A raw line as GTP wants it read: control characters other than tab
+  // dropped, the comment cut, tabs made spaces. False when nothing is left.
+  static bool Preprocess(const std::string& raw, std::string& clean);
+
+ private:
+  using Args = std::vector<std::string>;
+  using Handler = bool (CGtpEngine::*)(const Args&, std::string&);
+
+  struct GameMove {
+    int Side;
+    int Point;
+    bool AfterPass;  // a pass of the other side was put before it
+  };
+  // Everything of the game that an answer may have to restore.
+  struct Snapshot {
+    int Width;
+    int Komi;
+    std::vector<int> Handicap;
+    std::vector<GameMove> Moves;
+  };
+  enum class GenMode { Play, Register, Cleanup };
+
+  void Answer(bool success, const std::string& id, const std::string& text);
+  void Write(const std::string& text);
+  void ResetGame();
+  Snapshot Save() const;
+  void Restore(const Snapshot& s);
+  int Width() const;
+  // Plays point for side through the exports; 0 played, else the refusal.
+  int PlayFor(int side, int point);
+  bool BoardEmpty() const;
+  void ApplyMemory();
+  std::vector<int> FixedHandicapPoints(int count) const;
+  bool PlaceHandicap(const std::vector<int>& points, std::string& reply);
+
+  // Searching. The watchdog thread stops a search at its planned time and
+  // streams analysis lines while one runs.
+  int Search(double seconds, int streamInterval);
+  int SelectMove(int playouts, int secondsPerMove, int secondsLeft, int mayResign, int threads);
+  void ComputeFinalStatus();
+  void BeginWatch(double seconds, int streamInterval);
+  void EndWatch();
+  void WatchdogLoop();
+  double PlanSeconds(int side) const;
+  int GameBudgetForPlayouts() const;
+  bool GenMove(const Args& a, std::string& r, GenMode mode, int streamInterval);
+  int CleanupMove(int side);
+  void StartBackground(int side, int interval, bool analysis);
+  std::string AnalysisLine(const std::vector<Candidate>& candidates) const;
+  bool ParseAnalyzeArgs(const Args& a, size_t from, int& side, int& interval, std::string& r);
+  std::vector<int> FinalStatus();
+
+  // Commands.
+  bool CmdProtocolVersion(const Args&, std::string&);
+  bool CmdName(const Args&, std::string&);
+  bool CmdVersion(const Args&, std::string&);
+  bool CmdKnownCommand(const Args&, std::string&);
+  bool CmdListCommands(const Args&, std::string&);
+  bool CmdQuit(const Args&, std::string&);
+  bool CmdBoardSize(const Args&, std::string&);
+  bool CmdClearBoard(const Args&, std::string&);
+  bool CmdKomi(const Args&, std::string&);
+  bool CmdGetKomi(const Args&, std::string&);
+  bool CmdPlay(const Args&, std::string&);
+  bool CmdGenMove(const Args&, std::string&);
+  bool CmdRegGenMove(const Args&, std::string&);
+  bool CmdCleanupGenMove(const Args&, std::string&);
+  bool CmdUndo(const Args&, std::string&);
+  bool CmdShowBoard(const Args&, std::string&);
+  bool CmdListStones(const Args&, std::string&);
+  bool CmdFixedHandicap(const Args&, std::string&);
+  bool CmdPlaceFreeHandicap(const Args&, std::string&);
+  bool CmdSetFreeHandicap(const Args&, std::string&);
+  bool CmdFinalScore(const Args&, std::string&);
+  bool CmdFinalStatusList(const Args&, std::string&);
+  bool CmdTimeSettings(const Args&, std::string&);
+  bool CmdKgsTimeSettings(const Args&, std::string&);
+  bool CmdTimeLeft(const Args&, std::string&);
+  bool CmdLoadSgf(const Args&, std::string&);
+  bool CmdPrintSgf(const Args&, std::string&);
+  bool CmdKgsRules(const Args&, std::string&);
+  bool CmdKgsGameOver(const Args&, std::string&);
+  bool CmdLzAnalyze(const Args&, std::string&);
+  bool CmdLzGenMoveAnalyze(const Args&, std::string&);
+  bool CmdAnalyzeCommands(const Args&, std::string&);
+  bool CmdOwnership(const Args&, std::string&);
+  bool CmdExpectedScore(const Args&, std::string&);
+
+  std::string SgfText() const;
+
+  const Options initialOptions_;
+  Options options_;
+  std::ostream& out_;
+  std::ostream& err_;
+  std::mutex outMutex_;
+  std::map<std::string, Handler> commands_;
+  long answers_ = 0;
+  bool quit_ = false;
+  bool answeredByHandler_ = false;  // a streaming command wrote its own answer
+  std::string currentId_;
+
+  std::vector<int> handicap_;
+  std::vector<GameMove> moves_;
+  TimeSystem time_;
+  ClockState clock_[2];
+
+  // Background search: pondering, or analysis streaming into the answer
+  // of the command that started it.
+  std::thread background_;
+  std::atomic<bool> backgroundStop_{false};
+  std::atomic<bool> backgroundRunning_{false};
+  bool backgroundAnalysis_ = false;
+  bool backgroundInsertedPass_ = false;
+  std::mutex waitMutex_;
+  std::condition_variable wake_;
+
+  // The watched search, guarded by waitMutex_.
+  std::thread watchdog_;
+  bool watchdogQuit_ = false;
+  bool watching_ = false;
+  double watchSeconds_ = 0;   // 0: no time limit
+  int watchInterval_ = 0;     // centiseconds between analysis lines, 0 none
+  std::chrono::steady_clock::time_point watchStart_, nextReport_;
+};
+
+}  // namespace kairo::gtp

@@ -1,0 +1,441 @@
+// The interpreter's searching commands: move generation under the clock,
+// pondering, streaming analysis, and the end of the game (dead stones,
+// score, ownership).
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+#include "CGtpEngine.h"
+#include "GtpVertex.h"
+#include "KR-Multi.h"
+
+namespace kairo::gtp {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The library's per-move share of a playout budget left (signed division).
+long long Allotment(long long left, int width, int moveCount) {
+  long long d = width == 9 ? 30 : width == 13 ? 60 : (moveCount > 160 ? 80 : 240 - moveCount);
+  return std::max(left / d, 50LL);
+}
+
+// Average playouts the library gives the next move from a game budget,
+// after charging the moves it takes to have been played already.
+long long PlannedAverage(long long budget, int width, int stones, int moveCount) {
+  long long left = budget;
+  int m = stones;
+  for (int k = (stones + 2) / 2; k > 0; --k, m -= 2) left -= Allotment(left, width, m);
+  return left <= 0 ? 50 : Allotment(left, width, moveCount);
+}
+
+bool Digits(const std::string& s) {
+  return !s.empty() && s.size() < 8 &&
+         std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string Percent(double fraction) {
+  return std::to_string(std::lround(std::clamp(fraction, 0.0, 1.0) * 10000));
+}
+
+}  // namespace
+
+int CGtpEngine::GameBudgetForPlayouts() const {
+  if (options_.Playouts <= 0) return 0;
+  const int n = Width();
+  int stones = 0;
+  for (int r = 1; r <= n; ++r)
+    for (int c = 1; c <= n; ++c) stones += KR_GetStone(PointOf(n, c, r)) != 0;
+  int moveCount = static_cast<int>(handicap_.size());
+  for (const GameMove& m : moves_) moveCount += m.Point != 0;
+  // The smallest game budget whose planned average reaches the wish.
+  long long low = 1, high = INT_MAX;
+  while (low < high) {
+    const long long mid = low + (high - low) / 2;
+    if (PlannedAverage(mid, n, stones, moveCount) >= options_.Playouts) high = mid;
+    else low = mid + 1;
+  }
+  return static_cast<int>(low);
+}
+
+double CGtpEngine::PlanSeconds(int side) const {
+  const int n = Width();
+  PlanInput in;
+  in.System = time_;
+  in.Clock = clock_[side];
+  in.Margin = options_.LagSeconds;
+  for (int r = 1; r <= n; ++r)
+    for (int c = 1; c <= n; ++c) in.EmptyPoints += KR_GetStone(PointOf(n, c, r)) == 0;
+  double seconds = PlanMoveSeconds(in);
+  if (seconds < 0) {
+    // No clock: the configured budget.
+    if (options_.SecondsPerMove > 0) return options_.SecondsPerMove;
+    return options_.Playouts > 0 ? 0 : 5;
+  }
+  if (options_.SecondsPerMove > 0) seconds = std::min(seconds, options_.SecondsPerMove);
+  return std::min(seconds, 86400.0);  // a clock may say anything
+}
+
+int CGtpEngine::SelectMove(int playouts, int secondsPerMove, int secondsLeft, int mayResign,
+                           int threads) {
+  const auto select = options_.SelectMove ? options_.SelectMove : KR_SelectMove;
+  return select(playouts, secondsPerMove, secondsLeft, mayResign, threads);
+}
+
+void CGtpEngine::ComputeFinalStatus() {
+  (options_.ComputeFinalStatus ? options_.ComputeFinalStatus : KR_ComputeFinalStatus)();
+}
+
+void CGtpEngine::BeginWatch(double seconds, int streamInterval) {
+  {
+    std::lock_guard<std::mutex> lock(waitMutex_);
+    watching_ = true;
+    watchSeconds_ = seconds;
+    watchInterval_ = streamInterval;
+    watchStart_ = Clock::now();
+    nextReport_ = watchStart_ + std::chrono::milliseconds(10 * streamInterval);
+  }
+  wake_.notify_all();
+}
+
+void CGtpEngine::EndWatch() {
+  {
+    std::lock_guard<std::mutex> lock(waitMutex_);
+    watching_ = false;
+  }
+  wake_.notify_all();
+}
+
+void CGtpEngine::WatchdogLoop() {
+  // Stops the watched search at its time to the millisecond (the library
+  // counts whole seconds) and writes the analysis lines on their interval.
+  std::unique_lock<std::mutex> lock(waitMutex_);
+  while (!watchdogQuit_) {
+    if (!watching_) {
+      wake_.wait(lock, [this] { return watching_ || watchdogQuit_; });
+      continue;
+    }
+    const Clock::time_point now = Clock::now();
+    if (watchSeconds_ > 0 && SecondsSince(watchStart_) >= watchSeconds_) {
+      KR_StopThinking();  // repeated: a stop before the search starts is lost
+      wake_.wait_for(lock, std::chrono::milliseconds(2));
+      continue;
+    }
+    if (watchInterval_ > 0 && now >= nextReport_) {
+      nextReport_ = now + std::chrono::milliseconds(10 * watchInterval_);
+      std::vector<Candidate> candidates;
+      if (RootCandidates(candidates) && !candidates.empty()) Write(AnalysisLine(candidates) + "\n");
+      continue;
+    }
+    Clock::time_point until = now + std::chrono::hours(1);
+    if (watchSeconds_ > 0) until = watchStart_ + std::chrono::microseconds(long(watchSeconds_ * 1e6));
+    if (watchInterval_ > 0) until = std::min(until, nextReport_);
+    wake_.wait_until(lock, until);
+  }
+}
+
+int CGtpEngine::Search(double seconds, int streamInterval) {
+  const int playouts = GameBudgetForPlayouts();
+  const int wholeSeconds = seconds > 0 ? std::max(1, static_cast<int>(std::ceil(seconds))) : 0;
+  ClearCandidates();
+  BeginWatch(seconds, streamInterval);
+  const int move = SelectMove(playouts, wholeSeconds, 0, 0, std::max(1, options_.Threads));
+  EndWatch();
+  return move;
+}
+
+std::string CGtpEngine::AnalysisLine(const std::vector<Candidate>& candidates) const {
+  const int n = Width();
+  std::string line;
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    const Candidate& c = candidates[i];
+    const double spread = c.Visits > 0 ? 1.96 * std::sqrt(c.Winrate * (1 - c.Winrate) / c.Visits) : 1;
+    line += (i ? " info move " : "info move ") + VertexText(n, c.Point) + " visits " +
+            std::to_string(c.Visits) + " winrate " + Percent(c.Winrate) + " prior " +
+            Percent(c.Prior) + " lcb " + Percent(c.Winrate - spread) + " order " +
+            std::to_string(i) + " pv";
+    for (int p : c.Pv) line += ' ' + VertexText(n, p);
+  }
+  return line;
+}
+
+bool CGtpEngine::GenMove(const Args& a, std::string& r, GenMode mode, int streamInterval) {
+  int side;
+  if (a.empty() || !ParseColour(a[0], side) || (streamInterval == 0 && a.size() != 1)) {
+    r = "syntax error";
+    return false;
+  }
+  const Clock::time_point start = Clock::now();
+  const bool inserted = KR_GetPlayerToMove() != side;
+  if (inserted && KR_PlayMove(0) != 0) {
+    r = "cannot move now";
+    return false;
+  }
+  if (streamInterval > 0) {
+    ++answers_;
+    Write("=" + currentId_ + "\n");
+    answeredByHandler_ = true;
+  }
+  // Clean-up play captures the opponent's dead stones first, without a
+  // search; once none is left it plays the search's move, passing included.
+  int move = mode == GenMode::Cleanup ? CleanupMove(side) : 0;
+  if (move == 0) move = Search(PlanSeconds(side), streamInterval);
+  if (mode != GenMode::Cleanup && options_.Resign && move >= 0) {
+    std::vector<Candidate> candidates;
+    if (RootCandidates(candidates)) {
+      for (const Candidate& c : candidates)
+        if (c.Point == move && c.Visits >= 50 && c.Winrate < options_.ResignWinrate) move = -1;
+    }
+  }
+  if (mode == GenMode::Cleanup && move < 0) move = 0;  // never resign while cleaning up
+
+  if (mode == GenMode::Register || move < 0) {
+    if (inserted) KR_Undo();
+  } else {
+    if (KR_PlayMove(move) != 0) {
+      move = 0;
+      KR_PlayMove(0);
+    }
+    moves_.push_back({side, move, inserted});
+  }
+  r = move < 0 ? "resign" : VertexText(Width(), move);
+  if (mode != GenMode::Register) ChargeClock(time_, clock_[side], SecondsSince(start));
+  if (options_.LogLevel > 0) {
+    err_ << "genmove " << (side ? "white " : "black ") << r << " in " << SecondsSince(start)
+         << " s\n";
+  }
+  if (streamInterval > 0) {
+    // The search's last snapshot, so that the stream ends with the root
+    // the move was chosen from.
+    std::vector<Candidate> candidates;
+    if (RootCandidates(candidates) && !candidates.empty()) Write(AnalysisLine(candidates) + "\n");
+    Write("play " + r + "\n\n");
+  }
+  if (options_.Ponder && mode != GenMode::Register && move >= 0) StartBackground(1 - side, 0, false);
+  return true;
+}
+
+int CGtpEngine::CleanupMove(int side) {
+  // Capture the opponent's dead stones before passing, so that a server's
+  // scoring cannot count them alive: a legal move next to a dead stone.
+  const std::vector<int> status = FinalStatus();
+  const int n = Width(), s = n + 2;
+  const int enemy = side == 0 ? 2 : 1, deadStatus = side == 0 ? 1 : 3;
+  for (int p = static_cast<int>(status.size()) - 1; p > 0; --p) {
+    if (KR_GetStone(p) != enemy || status[p] != deadStatus) continue;
+    for (int q : {p + 1, p - 1, p + s, p - s}) {
+      if (KR_GetStone(q) != 0) continue;
+      if (KR_PlayMove(q) == 0) {
+        KR_Undo();
+        return q;
+      }
+    }
+  }
+  return 0;
+}
+
+bool CGtpEngine::CmdGenMove(const Args& a, std::string& r) { return GenMove(a, r, GenMode::Play, 0); }
+bool CGtpEngine::CmdRegGenMove(const Args& a, std::string& r) {
+  return GenMove(a, r, GenMode::Register, 0);
+}
+bool CGtpEngine::CmdCleanupGenMove(const Args& a, std::string& r) {
+  return GenMove(a, r, GenMode::Cleanup, 0);
+}
+
+bool CGtpEngine::ParseAnalyzeArgs(const Args& a, size_t from, int& side, int& interval,
+                                  std::string& r) {
+  interval = 100;
+  for (size_t i = from; i < a.size(); ++i) {
+    if (ParseColour(a[i], side)) continue;
+    if ((a[i] == "interval" || a[i] == "minmoves" || a[i] == "maxmoves") && i + 1 < a.size() &&
+        Digits(a[i + 1])) {
+      if (a[i] == "interval") interval = std::stoi(a[i + 1]);
+      ++i;
+      continue;
+    }
+    if (Digits(a[i])) {
+      interval = std::stoi(a[i]);
+      continue;
+    }
+    r = "syntax error";
+    return false;
+  }
+  interval = std::clamp(interval, 1, 100000);
+  return true;
+}
+
+bool CGtpEngine::CmdLzAnalyze(const Args& a, std::string& r) {
+  int side = KR_GetPlayerToMove(), interval;
+  if (!ParseAnalyzeArgs(a, 0, side, interval, r)) return false;
+  ++answers_;
+  Write("=" + currentId_ + "\n");
+  answeredByHandler_ = true;
+  StartBackground(side, interval, true);
+  return true;
+}
+
+bool CGtpEngine::CmdLzGenMoveAnalyze(const Args& a, std::string& r) {
+  int side = 0, interval;
+  if (a.empty() || !ParseColour(a[0], side) || !ParseAnalyzeArgs(a, 1, side, interval, r)) {
+    r = "syntax error";
+    return false;
+  }
+  return GenMove({a[0], "stream"}, r, GenMode::Play, interval);
+}
+
+void CGtpEngine::StartBackground(int side, int interval, bool analysis) {
+  backgroundInsertedPass_ = KR_GetPlayerToMove() != side && KR_PlayMove(0) == 0;
+  backgroundAnalysis_ = analysis;
+  backgroundStop_ = false;
+  backgroundRunning_ = true;
+  ClearCandidates();
+  background_ = std::thread([this, interval, analysis] {
+    BeginWatch(0, analysis ? interval : 0);
+    // Search until told to stop; a search that ends by itself (a won
+    // position, a forced pass) is started again after a short rest.
+    while (!backgroundStop_) {
+      const Clock::time_point start = Clock::now();
+      SelectMove(0, 86400, 0, 0, std::max(1, options_.Threads));
+      if (SecondsSince(start) < 0.05) {
+        std::unique_lock<std::mutex> lock(waitMutex_);
+        wake_.wait_for(lock, std::chrono::milliseconds(50), [this] { return backgroundStop_.load(); });
+      }
+    }
+    EndWatch();
+    backgroundRunning_ = false;
+  });
+}
+
+void CGtpEngine::StopBackground() {
+  if (!background_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(waitMutex_);
+    backgroundStop_ = true;
+  }
+  wake_.notify_all();
+  while (backgroundRunning_) {
+    KR_StopThinking();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  background_.join();
+  if (backgroundAnalysis_) Write("\n");
+  if (backgroundInsertedPass_) KR_Undo();
+  backgroundAnalysis_ = backgroundInsertedPass_ = false;
+}
+
+std::vector<int> CGtpEngine::FinalStatus() {
+  ComputeFinalStatus();
+  const int* status = KR_GetFinalStatus();
+  const int s = Width() + 2;
+  if (!status) return std::vector<int>(s * s, 4);
+  return std::vector<int>(status, status + s * s);
+}
+
+bool CGtpEngine::CmdFinalScore(const Args&, std::string& r) {
+  const std::vector<int> status = FinalStatus();
+  int score = KR_GetFinalScore();
+  if (options_.AreaScoring) {
+    // Stones that stay and the area around them, komi and a point per
+    // handicap stone to White.
+    const int n = Width();
+    score = -KR_GetKomi() - 2 * static_cast<int>(handicap_.size());
+    for (int row = 1; row <= n; ++row) {
+      for (int c = 1; c <= n; ++c) {
+        const int v = status[PointOf(n, c, row)];
+        score += v == 0 || v == 1 ? 2 : v == 2 || v == 3 ? -2 : 0;
+      }
+    }
+  }
+  std::ostringstream text;
+  if (score == 0) text << "0";
+  else text << (score > 0 ? "B+" : "W+") << std::abs(score) / 2.0;
+  r = text.str();
+  return true;
+}
+
+bool CGtpEngine::CmdFinalStatusList(const Args& a, std::string& r) {
+  if (a.size() != 1 || (a[0] != "dead" && a[0] != "alive" && a[0] != "seki")) {
+    r = "syntax error";
+    return false;
+  }
+  const std::vector<int> status = FinalStatus();
+  const int n = Width(), s = n + 2;
+  // A stone in the other side's area is dead; one whose point most
+  // playouts left to nobody is counted in seki.
+  auto kind = [&](int p) {
+    const int stone = KR_GetStone(p), v = status[p];
+    if ((stone == 1 && v == 3) || (stone == 2 && v == 1)) return std::string("dead");
+    return std::string(v == 4 ? "seki" : "alive");
+  };
+  std::vector<char> seen(s * s, 0);
+  r.clear();
+  for (int row = n; row >= 1; --row) {
+    for (int c = 1; c <= n; ++c) {
+      const int p = PointOf(n, c, row), colour = KR_GetStone(p);
+      if (seen[p] || (colour != 1 && colour != 2) || kind(p) != a[0]) continue;
+      // One line per string.
+      std::vector<int> string = {p};
+      seen[p] = 1;
+      for (size_t i = 0; i < string.size(); ++i) {
+        for (int q : {string[i] + 1, string[i] - 1, string[i] + s, string[i] - s}) {
+          if (!seen[q] && KR_GetStone(q) == colour && kind(q) == a[0]) {
+            seen[q] = 1;
+            string.push_back(q);
+          }
+        }
+      }
+      std::string line;
+      for (int q : string) line += (line.empty() ? "" : " ") + VertexText(n, q);
+      r += (r.empty() ? "" : "\n") + line;
+    }
+  }
+  return true;
+}
+
+bool CGtpEngine::CmdAnalyzeCommands(const Args&, std::string& r) {
+  r = "dboard/Kairo Ownership/kairo-ownership\n"
+      "plist/Kairo Dead Stones/final_status_list dead\n"
+      "string/Kairo Final Score/final_score\n"
+      "string/Kairo Expected Score/kairo-expected_score";
+  return true;
+}
+
+bool CGtpEngine::CmdOwnership(const Args&, std::string& r) {
+  // Black +1 to White -1, top row first, from the territory player's
+  // counts of the final-status playouts.
+  ComputeFinalStatus();
+  const int n = Width();
+  std::ostringstream text;
+  text.setf(std::ios::fixed);
+  text.precision(2);
+  for (int row = n; row >= 1; --row) {
+    text << '\n';
+    for (int c = 1; c <= n; ++c) {
+      const double owner = KR_GetExpectedOwner(PointOf(n, c, row));
+      text << (c > 1 ? " " : "") << (std::isfinite(owner) ? 2 * owner - 1 : 0.0);
+    }
+  }
+  r = text.str();
+  return true;
+}
+
+bool CGtpEngine::CmdExpectedScore(const Args&, std::string& r) {
+  ComputeFinalStatus();
+  double score = KR_GetExpectedScore() / 2.0;
+  if (KR_GetPlayerToMove() == 1) score = -score;  // from Black's view
+  if (!std::isfinite(score)) score = 0;
+  char text[64];
+  std::snprintf(text, sizeof text, "%s+%.1f", score >= 0 ? "B" : "W", std::fabs(score));
+  r = text;
+  return true;
+}
+
+}  // namespace kairo::gtp

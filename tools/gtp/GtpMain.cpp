@@ -1,0 +1,92 @@
+// kairo gtp: the engine as a GTP 2 program on standard input and output,
+// with diagnostics on standard error.
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "CGtpEngine.h"
+
+namespace {
+
+constexpr const char* Usage =
+    "usage: kairo gtp [options]\n"
+    "Plays Go over GTP 2 on standard input and output; diagnostics go to standard error.\n"
+    "\n"
+    "  --playouts N        playouts per move (default: limited by time)\n"
+    "  --time S            seconds per move when no clock is set (default 5)\n"
+    "  --threads N         search threads (default 1)\n"
+    "  --memory MB         node-table memory for the board size in use (default 512)\n"
+    "  --resign on|off     resign lost games (default on)\n"
+    "  --resign-winrate W  resign when the chosen move wins less than W (default 0.1)\n"
+    "  --book on|off       play the opening book's moves on 9x9 (default on)\n"
+    "  --seed N            seeds the playouts and the book's draw (default 0), so that\n"
+    "                      games between the same programs can differ\n"
+    "  --ponder            search during the opponent's turn\n"
+    "  --rules R           territory (default) or area scoring for final_score\n"
+    "  --lag S             seconds kept back on every timed move for lag (default 1)\n"
+    "  --log N             0 quiet (default), 1 the search log and move times on stderr\n"
+    "  --no-files          refuse loadsgf and printsgf with a file name\n"
+    "  --help              this text\n";
+
+bool Number(const char* text, double low, double high, double& value) {
+  char* end = nullptr;
+  value = std::strtod(text, &end);
+  return *text && *end == '\0' && value >= low && value <= high;
+}
+
+}  // namespace
+
+int GtpMain(int argc, char** argv) {
+  kairo::gtp::Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+    double v = 0;
+    auto numeric = [&](double low, double high) {
+      if (!value || !Number(value, low, high, v)) {
+        std::cerr << "kairo gtp: " << arg << " needs a number from " << low << " to " << high << "\n";
+        std::exit(2);
+      }
+      ++i;
+      return v;
+    };
+    if (arg == "--help" || arg == "-h") {
+      std::cout << Usage;
+      return 0;
+    } else if (arg == "--playouts") {
+      options.Playouts = static_cast<int>(numeric(0, 1e8));
+    } else if (arg == "--time") {
+      options.SecondsPerMove = numeric(0, 86400);
+    } else if (arg == "--threads") {
+      options.Threads = static_cast<int>(numeric(1, 256));
+    } else if (arg == "--memory") {
+      options.MemoryMB = static_cast<int>(numeric(1, 65536));
+    } else if (arg == "--resign" && value && (!std::strcmp(value, "on") || !std::strcmp(value, "off"))) {
+      options.Resign = !std::strcmp(argv[++i], "on");
+    } else if (arg == "--book" && value && (!std::strcmp(value, "on") || !std::strcmp(value, "off"))) {
+      options.Book = !std::strcmp(argv[++i], "on");
+    } else if (arg == "--seed") {
+      options.Seed = static_cast<int>(numeric(0, 1e6));
+    } else if (arg == "--resign-winrate") {
+      options.ResignWinrate = numeric(0, 1);
+    } else if (arg == "--ponder") {
+      options.Ponder = true;
+    } else if (arg == "--rules" && value && (!std::strcmp(value, "territory") || !std::strcmp(value, "area"))) {
+      options.AreaScoring = !std::strcmp(argv[++i], "area");
+    } else if (arg == "--lag") {
+      options.LagSeconds = numeric(0, 60);
+    } else if (arg == "--log") {
+      options.LogLevel = static_cast<int>(numeric(0, 2));
+    } else if (arg == "--no-files") {
+      options.AllowFiles = false;
+    } else {
+      std::cerr << "kairo gtp: unknown option " << arg << "\n" << Usage;
+      return 2;
+    }
+  }
+  std::ios::sync_with_stdio(false);
+  kairo::gtp::CGtpEngine engine(options, std::cout, std::cerr);
+  engine.Run(std::cin);
+  return 0;
+}

@@ -1,0 +1,73 @@
+// Routes the search access to the size build that is current.
+#include "SearchAccess.h"
+
+#include "KR-Multi.h"
+
+#define KAIRO_DECLARE_ACCESS(ns)                                         \
+  namespace ns {                                                         \
+  bool GtpRootCandidates(std::vector<kairo::gtp::Candidate>& candidates); \
+  void GtpSetSearchLog(std::ostream* stream);                            \
+  int GtpEntryBytes();                                                   \
+  void GtpEnableAnalysis();                                              \
+  void GtpClearCandidates();                                             \
+  void GtpDisableBook();                                                 \
+  void GtpSeedSearch(int seed);                                          \
+  }
+KAIRO_DECLARE_ACCESS(bs_9x9)
+KAIRO_DECLARE_ACCESS(bs_13x13)
+KAIRO_DECLARE_ACCESS(bs_19x19)
+#undef KAIRO_DECLARE_ACCESS
+
+namespace kairo::gtp {
+
+bool RootCandidates(std::vector<Candidate>& candidates) {
+  candidates.clear();
+  switch (KR_GetBoardWidth()) {
+    case 9: return bs_9x9::GtpRootCandidates(candidates);
+    case 13: return bs_13x13::GtpRootCandidates(candidates);
+    case 19: return bs_19x19::GtpRootCandidates(candidates);
+  }
+  return false;
+}
+
+void SetSearchLog(std::ostream* stream) {
+  bs_9x9::GtpSetSearchLog(stream);
+  bs_13x13::GtpSetSearchLog(stream);
+  bs_19x19::GtpSetSearchLog(stream);
+}
+
+int EntryBytes() {
+  switch (KR_GetBoardWidth()) {
+    case 9: return bs_9x9::GtpEntryBytes();
+    case 13: return bs_13x13::GtpEntryBytes();
+  }
+  return bs_19x19::GtpEntryBytes();
+}
+
+void EnableAnalysis() {
+  bs_9x9::GtpEnableAnalysis();
+  bs_13x13::GtpEnableAnalysis();
+  bs_19x19::GtpEnableAnalysis();
+}
+
+void DisableBook() {
+  bs_9x9::GtpDisableBook();
+  bs_13x13::GtpDisableBook();
+  bs_19x19::GtpDisableBook();
+}
+
+void SeedSearch(int seed) {
+  bs_9x9::GtpSeedSearch(seed);
+  bs_13x13::GtpSeedSearch(seed);
+  bs_19x19::GtpSeedSearch(seed);
+}
+
+void ClearCandidates() {
+  switch (KR_GetBoardWidth()) {
+    case 9: return bs_9x9::GtpClearCandidates();
+    case 13: return bs_13x13::GtpClearCandidates();
+    case 19: return bs_19x19::GtpClearCandidates();
+  }
+}
+
+}  // namespace kairo::gtp

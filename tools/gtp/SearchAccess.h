@@ -1,0 +1,37 @@
+// What the GTP engine reads from inside the size builds because the exports
+// do not give it: the root's candidate moves of the running or last search,
+// the search log, and the size of a node-table entry.
+#pragma once
+
+#include <ostream>
+#include <vector>
+
+namespace kairo::gtp {
+
+struct Candidate {
+  int Point = 0;        // point index, 0 the pass
+  int Visits = 0;       // playouts through the move
+  double Winrate = 0;   // for the side to move at the root, 0 to 1
+  double Prior = 0;     // the move-probability model's prior, 0 to 1
+  std::vector<int> Pv;  // principal variation, starting with the move
+};
+
+// The root's candidates of the current size build, most visited first;
+// false when the build has none (no search has run, or the search gives no
+// snapshot).
+bool RootCandidates(std::vector<Candidate>& candidates);
+// Has the search of every size build hand over snapshots of its root while
+// it runs (needs the engine instances).
+void EnableAnalysis();
+// Empties the opening book of every size build (needs the engine instances).
+void DisableBook();
+// Seeds the playout policies and the book player of every size build.
+void SeedSearch(int seed);
+// Forgets the current build's snapshot: called before a new search.
+void ClearCandidates();
+// Points the search log of every size build at stream (nullptr: discard).
+void SetSearchLog(std::ostream* stream);
+// Bytes of memory one node-table entry takes with its share of nodes.
+int EntryBytes();
+
+}  // namespace kairo::gtp

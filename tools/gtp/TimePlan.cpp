@@ -1,0 +1,93 @@
+#include "TimePlan.h"
+
+#include <algorithm>
+
+namespace kairo::gtp {
+
+namespace {
+
+// The shortest search worth starting; the engine still answers in time.
+constexpr double MinimumSeconds = 0.05;
+// Kept back in sudden death for each move still to come: what a move costs
+// beyond its search (the answer, the controller, the wire).
+constexpr double PerMoveOverhead = 0.1;
+
+// Own moves still to come, from the empty points: a game ends with about a
+// third of the board still empty for each side's count of moves.
+double MovesToPlan(int emptyPoints) { return std::max(12.0, emptyPoints / 3.0); }
+
+// Seconds one overtime move may use, after the margin.
+double OvertimePerMove(const TimeSystem& s, double margin) {
+  if (s.Type == TimeSystem::ByoYomi && s.Periods > 0) return s.PeriodTime - margin;
+  if (s.Type == TimeSystem::Canadian && s.Stones > 0) return s.PeriodTime / s.Stones - margin;
+  return 0;
+}
+
+}  // namespace
+
+double PlanMoveSeconds(const PlanInput& in) {
+  const TimeSystem& s = in.System;
+  if (s.Type == TimeSystem::None) return -1;
+  const double margin = std::max(0.0, in.Margin);
+  ClockState clock = in.Clock;
+  if (!clock.Known) clock = {s.MainTime, 0, true};
+  if (clock.Seconds <= 0 && clock.Stones == 0 && s.Type != TimeSystem::Absolute) {
+    // Main time is over: the first overtime period starts with this move.
+    clock.Seconds = s.PeriodTime;
+    clock.Stones = s.Type == TimeSystem::Canadian ? s.Stones : s.Periods;
+  }
+
+  double plan;
+  if (clock.Stones > 0) {
+    if (s.Type == TimeSystem::Canadian) {
+      // The period's time left shared by the stones still to play in it.
+      plan = clock.Seconds / clock.Stones - margin;
+    } else {
+      // Byo-yomi: every move must end inside the current period.
+      plan = clock.Seconds - margin;
+    }
+    return std::max(MinimumSeconds, plan);
+  }
+
+  // Main time: an even share of what is left, plus part of one overtime move
+  // when there is overtime to fall back on.
+  const double overtime = std::max(0.0, OvertimePerMove(s, margin));
+  const double moves = MovesToPlan(in.EmptyPoints);
+  if (overtime > 0) {
+    // Running over main time is safe while the move ends inside overtime.
+    const double usable = clock.Seconds - margin;
+    plan = std::min(usable / moves + 0.5 * overtime, std::max(0.0, usable) + overtime);
+  } else {
+    // Sudden death: the moves to come keep their overhead in reserve.
+    const double usable = clock.Seconds - margin - PerMoveOverhead * moves;
+    plan = std::min(usable / moves, usable / 4);
+  }
+  return std::max(MinimumSeconds, plan);
+}
+
+void ChargeClock(const TimeSystem& s, ClockState& clock, double elapsed) {
+  if (s.Type == TimeSystem::None) return;
+  if (!clock.Known) clock = {s.MainTime, 0, true};
+  if (clock.Stones == 0) {
+    clock.Seconds -= elapsed;
+    if (clock.Seconds > 0 || s.Type == TimeSystem::Absolute) return;
+    // Into overtime: what main time did not cover came from the first period.
+    elapsed = -clock.Seconds;
+    clock.Seconds = s.PeriodTime;
+    clock.Stones = s.Type == TimeSystem::Canadian ? s.Stones : s.Periods;
+  }
+  if (s.Type == TimeSystem::Canadian) {
+    clock.Seconds -= elapsed;
+    if (--clock.Stones == 0) {
+      clock.Seconds = s.PeriodTime;
+      clock.Stones = s.Stones;
+    }
+  } else if (elapsed > s.PeriodTime) {
+    clock.Stones = std::max(0, clock.Stones - 1);  // a period used up
+    clock.Seconds = s.PeriodTime;
+  } else {
+    clock.Seconds = s.PeriodTime;  // the period starts again after each move
+  }
+}
+
+}  // namespace kairo::gtp
