@@ -196,8 +196,11 @@ TEST_F(PatternLookup, UntrainedPlayoutTablesWeighEveryPointOne) {
     }
   }
   auto b = RandomDiagramBoard(11, A / 2);
-  for (int p = 0; p < P; ++p)
-    if (b->tBoard[p] == EMPTY) EXPECT_EQ(PlayoutPatternWeight(*b, p), 1.0f);
+  for (int p = 0; p < P; ++p) {
+    if (b->tBoard[p] == EMPTY) {
+      EXPECT_EQ(PlayoutPatternWeight(*b, p), 1.0f);
+    }
+  }
 }
 
 TEST_F(PatternLookup, GeometricSearchStopsAtTheFirstAbsentSize) {
