@@ -122,7 +122,12 @@ void KR_StopThinking() {
   Engine->StopFlag = true;
 }
 
-void KR_ComputeFinalStatus() {}
+void KR_ComputeFinalStatus() {
+  if (!Engine) return;
+  CLock guard(&Engine->Lock);
+  Engine->FinalScore =
+      Engine->Player.ComputeFinalStatus(Engine->CurrentBoard, Engine->FinalStatus.data());
+}
 
 int KR_GetFinalScore() {
   if (!Engine) return 0;
@@ -141,7 +146,18 @@ int KR_IsGameOver() {
 }
 
 int KR_MoveShape() { return 0; }
-float KR_GetExpectedOwner(int) { return 0.0f; }
-float KR_GetExpectedScore() { return 0.0f; }
+
+// Reads the territory player's last counts without the lock: 0.5 before any
+// run, the frame's answer for a point outside the array.
+float KR_GetExpectedOwner(int point) {
+  if (!Engine) return 0.0f;
+  return static_cast<float>(Engine->Player.TerritoryPlayer.ExpectedOwner(point));
+}
+
+float KR_GetExpectedScore() {
+  if (!Engine) return 0.0f;
+  CLock guard(&Engine->Lock);
+  return static_cast<float>(Engine->Player.TerritoryPlayer.ExpectedScore(Engine->CurrentBoard));
+}
 
 }  // namespace KR_NS
