@@ -20,10 +20,12 @@ constexpr SizeCase SizeCodes[8] = {{9, 9},  {13, 13}, {19, 19},  {9, 13},
                                    {7, 7},  {0, 0},   {-1, 19}, {25, 25}};
 constexpr int MemoryCodes[8] = {0, 1, 2, 37, 1000, 20000, 100000, -1};
 
-// Heavy calls allowed per input, so that every input runs in milliseconds.
-constexpr int MaxSearches = 4;
-constexpr int MaxEvaluations = 2;
-constexpr int MaxFinalStatus = 2;
+// Calls that run playouts, allowed per input when its first byte allows them
+// at all, so that most inputs run in a millisecond and none in more than a
+// second or so.
+constexpr int MaxSearches = 3;
+constexpr int MaxEvaluations = 1;
+constexpr int MaxFinalStatus = 1;
 
 struct Failure {
   std::string what;
@@ -58,7 +60,9 @@ class Runner {
   Runner(const uint8_t* data, size_t size) : data_(data), size_(size) {}
 
   void Run() {
-    Reset(SizeCodes[Byte() % 3]);
+    uint8_t first = Byte();
+    heavy_ = (first & 0x80) != 0;
+    Reset(SizeCodes[(first & 0x7f) % 3]);
     while (pos_ < size_) Step();
   }
 
@@ -414,7 +418,7 @@ class Runner {
     int threads = 1 + (flags & 3);
     int mayResign = (flags >> 2) & 1;
     int secondsLeft = Byte() % 16 == 15 ? 1 : 0;
-    if (searches_ >= MaxSearches) return;
+    if (!heavy_ || searches_ >= MaxSearches) return;
     ++searches_;
     Call("KR_SelectMove(" + std::to_string(playouts) + ", 0, " + std::to_string(secondsLeft) +
          ", " + std::to_string(mayResign) + ", " + std::to_string(threads) + ")");
@@ -438,7 +442,7 @@ class Runner {
   }
 
   void Evaluate() {
-    if (evaluations_ >= MaxEvaluations) return;
+    if (!heavy_ || evaluations_ >= MaxEvaluations) return;
     ++evaluations_;
     Call("KR_Evaluate()");
     double v = KR_Evaluate();
@@ -448,7 +452,7 @@ class Runner {
   }
 
   void ComputeFinalStatus() {
-    if (finalRuns_ >= MaxFinalStatus) return;
+    if (!heavy_ || finalRuns_ >= MaxFinalStatus) return;
     ++finalRuns_;
     Call("KR_ComputeFinalStatus()");
     KR_ComputeFinalStatus();
@@ -456,6 +460,9 @@ class Runner {
     CheckUnchanged();
     finalKnown_ = true;
     finalScore_ = KR_GetFinalScore();
+    finalPosition_ = Last();
+    finalHandicap_ = HandicapEntries();
+    finalKomi_ = komi_;
     CheckFinalStatus();
   }
 
@@ -463,7 +470,8 @@ class Runner {
     const int* status = KR_GetFinalStatus();
     Expect(status == finalStatus_, "KR_GetFinalStatus moved");
     if (!finalKnown_) return;
-    const Snapshot& s = Last();
+    // The status of the position it was computed for; later moves keep it.
+    const Snapshot& s = finalPosition_;
     for (int p = 0; p < Points(); ++p) {
       int v = status[p];
       if (v < 0 || v > 5) Fail("final status ", v, " at point ", p);
@@ -472,8 +480,8 @@ class Runner {
       if ((v == 0 && s.Stones[p] != 1) || (v == 2 && s.Stones[p] != 2))
         Fail("final status ", v, " on point ", p, " holding ", s.Stones[p]);
     }
-    long bound = 2L * (width_ * width_ + s.Prisoners[0] + s.Prisoners[1] + HandicapEntries()) +
-                 std::labs(komi_);
+    long bound = 2L * (width_ * width_ + s.Prisoners[0] + s.Prisoners[1] + finalHandicap_) +
+                 std::labs(finalKomi_);
     if (std::labs(static_cast<long>(finalScore_)) > bound) Fail("final score ", finalScore_);
   }
 
@@ -520,8 +528,7 @@ class Runner {
   void ExpectedOwner(int p) {
     Call(Args("KR_GetExpectedOwner", p));
     float v = KR_GetExpectedOwner(p);
-    // Before any ownership playout the quotient is undefined; otherwise a fraction.
-    if (!std::isnan(v) && !(v >= 0.0f && v <= 1.0f)) Fail("answered ", v);
+    if (!(v >= 0.0f && v <= 1.0f)) Fail("answered ", v);
     if (!initialized_) ExpectEq(v, 0.0f, "answer without instance");
   }
 
@@ -533,7 +540,7 @@ class Runner {
       return;
     }
     float bound = 2.0f * (width_ * width_ + 400) + std::fabs(static_cast<float>(komi_));
-    if (!std::isnan(v) && !(std::fabs(v) <= bound)) Fail("answered ", v);
+    if (!(std::fabs(v) <= bound)) Fail("answered ", v);
   }
 
   void Prisoners(int colour) {
@@ -562,6 +569,7 @@ class Runner {
   int calls_ = 0;
   std::string call_ = "start";
 
+  bool heavy_ = false;
   bool initialized_ = false;
   int width_ = 19;
   int komi_ = 0;
@@ -570,6 +578,9 @@ class Runner {
   const int* finalStatus_ = nullptr;
   bool finalKnown_ = false;
   int finalScore_ = 0;
+  Snapshot finalPosition_;
+  int finalHandicap_ = 0;
+  int finalKomi_ = 0;
   int searches_ = 0, evaluations_ = 0, finalRuns_ = 0;
   std::vector<unsigned> libMark_;
   unsigned libStamp_ = 0;
@@ -582,8 +593,8 @@ uint16_t OnBoardCode(int col, int row, int width) {
   return static_cast<uint16_t>((row - 1) * width + (col - 1));
 }
 
-SequenceWriter::SequenceWriter(int width) : width_(width) {
-  bytes_.push_back(width == 9 ? 0 : width == 13 ? 1 : 2);
+SequenceWriter::SequenceWriter(int width, bool heavy) : width_(width) {
+  bytes_.push_back(static_cast<uint8_t>((width == 9 ? 0 : width == 13 ? 1 : 2) | (heavy ? 0x80 : 0)));
 }
 
 SequenceWriter& SequenceWriter::Move(int col, int row) {

@@ -11,7 +11,9 @@
 
 namespace kairo::fuzz {
 
-// Input format. The first byte picks the board size (byte % 3: 9, 13, 19).
+// Input format. The first byte picks the board size (byte % 3: 9, 13, 19);
+// its bit 7 allows the calls that run playouts (a few per input; without the
+// bit they are decoded and skipped).
 // Then a stream of operations: a byte below 128 is a move, followed by a
 // two-byte point code (big-endian); any other byte is (byte - 128) % OpCount
 // of the operations below, each followed by the argument bytes it names.
@@ -50,7 +52,7 @@ uint16_t OnBoardCode(int col, int row, int width);  // col, row from 1
 // Builds inputs: for the seed corpus, regression inputs and tests.
 class SequenceWriter {
  public:
-  explicit SequenceWriter(int width);
+  explicit SequenceWriter(int width, bool heavy = false);
   SequenceWriter& Move(int col, int row);  // col, row from 1
   SequenceWriter& Op(uint8_t op);
   SequenceWriter& Byte(uint8_t b);

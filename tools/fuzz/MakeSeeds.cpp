@@ -1,6 +1,7 @@
 // Writes fuzzer seed inputs from real games: each game of an SGF collection
 // becomes one export sequence (board size, handicap setup stones, the moves,
-// and a few queries at the end). Usage: kairo-fuzz-seeds FILE COUNT OUTDIR
+// and queries at the end; every fourth also computes the final status, which
+// runs playouts). Usage: kairo-fuzz-seeds FILE COUNT OUTDIR
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -27,7 +28,8 @@ int main(int argc, char** argv) {
   for (const kairo::sgf::Game& game : games) {
     if (written == count) break;
     if (game.Size != 9 && game.Size != 13 && game.Size != 19) continue;
-    SequenceWriter w(game.Size);
+    const bool scored = written % 4 == 3;
+    SequenceWriter w(game.Size, scored);
     w.Op(kairo::fuzz::OpSetKomi).Byte(static_cast<uint8_t>(static_cast<int>(game.Komi * 2)));
     for (const auto& s : game.Setup) {
       if (s.Colour != 1) continue;
@@ -40,7 +42,12 @@ int main(int argc, char** argv) {
         w.Move(m.Col, m.Row);
       }
     }
-    w.Op(kairo::fuzz::OpGameQueries).Op(kairo::fuzz::OpUndo).Op(kairo::fuzz::OpUndo);
+    w.Op(kairo::fuzz::OpGameQueries);
+    if (scored) {
+      w.Op(kairo::fuzz::OpComputeFinalStatus).Op(kairo::fuzz::OpExpectedScore);
+      w.Op(kairo::fuzz::OpExpectedOwner).Point(kairo::fuzz::OnBoardCode(4, 4, game.Size));
+    }
+    w.Op(kairo::fuzz::OpUndo).Op(kairo::fuzz::OpFinalQueries);
     std::string path = std::string(argv[3]) + "/game-" + std::to_string(written + 1);
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(w.Bytes().data()),
