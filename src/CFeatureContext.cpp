@@ -62,12 +62,30 @@ void TwoLiberties(const CBoard& board, int p, int& l1, int& l2) {
 
 CFeatureContext::CFeatureContext(const CBoard& board)
     : Board(board),
-      Territory(new CFormalTerritory(board)),
+      OwnStorage(new CFeatureStorage),
+      Territory(&OwnStorage->Territory),
       SelfAtari(),
       Extension(),
       Capture(),
       ShichoAtari(),
-      PatternIndex(P * RingCount, 0) {
+      PatternIndex(OwnStorage->PatternIndex) {
+  Analyse();
+}
+
+CFeatureContext::CFeatureContext(const CBoard& board, CFeatureStorage& storage)
+    : Board(board),
+      Territory(&storage.Territory),
+      SelfAtari(),
+      Extension(),
+      Capture(),
+      ShichoAtari(),
+      PatternIndex(storage.PatternIndex) {
+  Analyse();
+}
+
+void CFeatureContext::Analyse() {
+  std::fill(PatternIndex, PatternIndex + P * RingCount, 0);
+  Territory->Attach(Board);
   Territory->FindSafeBlocks(BLACK);
   Territory->ExtendTerritory(BLACK);
   Territory->FindSafeBlocks(WHITE);

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
 #include "CBoard.h"
 #include "CFormalTerritory.h"
@@ -12,12 +11,22 @@
 
 namespace KR_NS {
 
+// The large buffers of a feature context, kept by a caller that rates many
+// positions (a pattern player) so that a context allocates nothing.
+struct CFeatureStorage {
+  CFormalTerritory Territory;
+  int PatternIndex[P * RingCount];
+};
+
 class CFeatureContext {
  public:
   // Analyses board, which must stay unchanged while the context is used.
   // The trial plays on copies of the board record into its History past its
   // last move, so the board and its History must be private to the thread.
   explicit CFeatureContext(const CBoard& board);
+  // The same in storage that outlives the context and that the next context
+  // on the same storage overwrites.
+  CFeatureContext(const CBoard& board, CFeatureStorage& storage);
   CFeatureContext(const CFeatureContext&) = delete;
   CFeatureContext& operator=(const CFeatureContext&) = delete;
 
@@ -43,7 +52,12 @@ class CFeatureContext {
   int Pattern(int p, int k) const { return PatternIndex[p * RingCount + k]; }
 
   const CBoard& Board;
-  std::unique_ptr<CFormalTerritory> Territory;  // run for black, then white
+
+ private:
+  std::unique_ptr<CFeatureStorage> OwnStorage;  // when the caller gives none
+
+ public:
+  CFormalTerritory* const Territory;  // run for black, then white
 
   // Per point: the level of the feature for a move there, 0 for none.
   int SelfAtari[P];
@@ -52,9 +66,10 @@ class CFeatureContext {
   int ShichoAtari[P];
   // Entry [p * 12 + k]: index of the pattern of size k around p, 0 when the
   // table of size k does not hold it.
-  std::vector<int> PatternIndex;
+  int* const PatternIndex;
 
  private:
+  void Analyse();
   // The steps of the construction, in order: later steps overwrite levels
   // set by earlier ones.
   void FindSelfAtaris();

@@ -5,14 +5,22 @@
 
 namespace KR_NS {
 
-CFormalTerritory::CFormalTerritory(const CBoard& board)
-    : Board(&board),
+CFormalTerritory::CFormalTerritory(const CBoard& board) : CFormalTerritory() { Board = &board; }
+
+CFormalTerritory::CFormalTerritory()
+    : Board(nullptr),
       Territory{},
       SafeStones{},
       Adjacency(static_cast<size_t>(A) * A),
       Generation(0),
       tGeneration{} {
   Trial.AttachHistory(&TrialHistory);
+}
+
+void CFormalTerritory::Attach(const CBoard& board) {
+  Board = &board;
+  std::fill(Territory, Territory + P, 0);
+  SafeStones[0] = SafeStones[1] = 0;
 }
 
 void CFormalTerritory::Run() {

@@ -14,9 +14,14 @@ class CFormalTerritory {
  public:
   // Analyses board, which must outlive the object and is only read.
   explicit CFormalTerritory(const CBoard& board);
+  // An analyser for Attach to point at a board later.
+  CFormalTerritory();
   CFormalTerritory(const CFormalTerritory&) = delete;
   CFormalTerritory& operator=(const CFormalTerritory&) = delete;
 
+  // Points the analyser at another board and forgets the last results,
+  // keeping its buffers.
+  void Attach(const CBoard& board);
   // Marks the unconditionally alive stones of colour v and counts them.
   void FindSafeBlocks(int v);
   // Adds the areas that the safe stones of v enclose and in which the

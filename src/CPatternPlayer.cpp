@@ -6,12 +6,20 @@
 namespace KR_NS {
 
 CPatternPlayer::CPatternPlayer()
-    : Random(0), FeatureSet(&StandardFeatureSet()), Strengths(), TotalStrength(0) {}
+    : Random(0),
+      FeatureSet(&StandardFeatureSet()),
+      Strengths(),
+      TotalStrength(0),
+      Storage(new CFeatureStorage) {}
+
+CPatternPlayer::~CPatternPlayer() = default;
+
+const CFormalTerritory& CPatternPlayer::Territory() const { return Storage->Territory; }
 
 void CPatternPlayer::Seed(int seed) { Random.Seed(static_cast<uint32_t>(seed)); }
 
 void CPatternPlayer::GetMoveStrengths(const CBoard& board) {
-  const CFeatureContext context(board);
+  const CFeatureContext context(board, *Storage);
   const CFeatureSet& set = *FeatureSet;
   const int features = static_cast<int>(set.Features.size());
   float total = 0;

@@ -3,15 +3,21 @@
 // strength. The search uses the strengths as priors of new nodes.
 #pragma once
 
+#include <memory>
+
 #include "CFeatureSet.h"
 #include "CGoPlayer.h"
 #include "CRandom.h"
 
 namespace KR_NS {
 
+class CFormalTerritory;
+struct CFeatureStorage;
+
 class CPatternPlayer : public CGoPlayer {
  public:
   CPatternPlayer();
+  ~CPatternPlayer() override;
 
   const char* GetName() override { return "Kairo Patterns"; }
   // Computes the strengths, draws moves until one is legal and plays it.
@@ -23,11 +29,17 @@ class CPatternPlayer : public CGoPlayer {
   // level 1 of "Pass". Trial plays record into the board's History beyond
   // its last move, so the board must be private to the calling thread.
   void GetMoveStrengths(const CBoard& board);
+  // The formal territory of the board of the last GetMoveStrengths (Black
+  // first, then White); valid while that board is unchanged.
+  const CFormalTerritory& Territory() const;
 
   kairo::CRandom Random;
   const CFeatureSet* FeatureSet;
   float Strengths[P];   // per point index; [0] is the pass
   float TotalStrength;  // the sum of Strengths as GetMoveStrengths added it
+
+ private:
+  std::unique_ptr<CFeatureStorage> Storage;  // reused by every GetMoveStrengths
 };
 
 }  // namespace KR_NS

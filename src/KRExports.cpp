@@ -2,12 +2,15 @@
 // instance and answers its documented value when there is none.
 #include "KRExports.h"
 
+#include <memory>
 #include <new>
 
 #include "CEngine.h"
 #include "CRandomPlayer.h"
+#include "MoveShape.h"
 #include "Score.h"
 #include "PatternTables.h"
+#include "TimeBudget.h"
 
 namespace KR_NS {
 
@@ -29,7 +32,7 @@ void KR_Destroy() {
 
 void KR_SetMemorySize(int entries, bool) {
   if (!Engine) return;
-  Engine->Player.Tree.Clear(entries);
+  Engine->Player.SetMemorySize(entries);
 }
 
 bool KR_SetBoardSize(int width, int height) { return width == N && height == N; }
@@ -96,9 +99,44 @@ int KR_GetPrisoners(int colour) {
   return Engine->CurrentBoard.tPrisoners[colour];
 }
 
-int KR_SelectMove(int, int, int, int, int) {
+int KR_SelectMove(int playouts, int secondsPerMove, int secondsLeft, int mayResign, int threads) {
   if (!Engine) return PASS;
-  return PASS;
+  // The search runs on a private copy of the position, outside the lock, so
+  // that the queries, KR_PlayMove and KR_StopThinking stay available.
+  struct Position {
+    History history;
+    CBoard board;
+  };
+  std::unique_ptr<Position> local(new Position);
+  {
+    CLock guard(&Engine->Lock);
+    local->history = Engine->GameHistory;
+    local->board = Engine->CurrentBoard;
+    local->board.HistoryPtr = &local->history;
+  }
+  CMCSearchPlayer& player = Engine->Player;
+  if (playouts == 0 && secondsPerMove == 0 && secondsLeft == 0) secondsPerMove = 5;
+  if (playouts != 0) {
+    player.PlayoutBudget = playouts;
+    player.PlayoutBudgetOn = true;
+    player.PlayoutsLeft = PlanPlayoutsLeft(playouts, local->board);
+  } else {
+    player.PlayoutBudget = 0;
+    player.PlayoutBudgetOn = false;
+  }
+  player.Threads.SetThreadCount(threads);
+  player.ResignThreshold = mayResign ? 80 : 101;
+  TimeControl control{0, 300, 0, 0};
+  tsit situation{0, 1};
+  if (secondsPerMove != 0) {
+    control = {2, 0, secondsPerMove, 1};
+    situation = {0, 1};
+  } else if (secondsLeft != 0) {
+    control = {1, secondsLeft, 0, 0};
+    situation = {secondsLeft, 0};
+  }
+  Engine->StopFlag = false;
+  return player.Think(local->board, control, situation, false, &Engine->StopFlag);
 }
 
 double KR_Evaluate() {
@@ -145,7 +183,11 @@ int KR_IsGameOver() {
   return Engine->CurrentBoard.Passes >= 2 ? 1 : 0;
 }
 
-int KR_MoveShape() { return 0; }
+int KR_MoveShape() {
+  if (!Engine) return 0;
+  CLock guard(&Engine->Lock);
+  return ClassifyLastMove(Engine->CurrentBoard);
+}
 
 // Reads the territory player's last counts without the lock: 0.5 before any
 // run, the frame's answer for a point outside the array.
