@@ -1,7 +1,7 @@
 // Host threads on one game while searches run: a searcher calls KR_SelectMove
 // again and again with tiny budgets and 1 to 4 worker threads, two movers play
-// and take back moves, a reader calls every query, a stopper calls
-// KR_StopThinking. Every answer is checked against its documented range; at
+// and take back moves, a reader calls every query (the final status and the
+// evaluation now and then), a stopper calls KR_StopThinking. Every answer is checked against its documented range; at
 // the end the game record must hold exactly the moves played and not taken
 // back, each position on the way back legal. A watchdog ends the process if
 // the threads do not finish in time (a deadlock).
@@ -154,6 +154,12 @@ inline StressResult RunStress(const StressOptions& o) {
       if (!(score > -1e6f && score < 1e6f)) fail("KR_GetExpectedScore answered " + std::to_string(score));
       KR_GetFinalScore();
       if (KR_GetFinalStatus() == nullptr) fail("KR_GetFinalStatus is null");
+      // The locked calls that run playouts of their own, now and then.
+      if (random() % 256 == 0) KR_ComputeFinalStatus();
+      if (random() % 256 == 0) {
+        double v = KR_Evaluate();
+        if (!(v >= 0.0 && v <= 1.0)) fail("KR_Evaluate answered " + std::to_string(v));
+      }
     }
   });
   threads.emplace_back([&] {  // the stopper
