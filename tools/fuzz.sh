@@ -3,11 +3,14 @@
 # AddressSanitizer and UBSan, over call sequences of the 25 exports.
 #
 #   tools/fuzz.sh ci [SECONDS]        short run from the committed corpus (default 60 s)
-#   tools/fuzz.sh long [RUNS] [JOBS]  at least RUNS inputs (default 10000000) over JOBS
-#                                     processes (default 4, at most 4 hours); then coverage
+#   tools/fuzz.sh long [RUNS] [JOBS]  RUNS inputs (default 10000000) over JOBS processes
+#                                     (default 4), stopped after KAIRO_FUZZ_SECONDS (default
+#                                     14400); then the count, the failures and the coverage
 #   tools/fuzz.sh cov [CORPUS...]     line and function coverage of the engine by a corpus
 #   tools/fuzz.sh replay FILE...      runs inputs once (a crash input, to see its report)
 #
+# KAIRO_FUZZ_PLAYOUTS=0 skips the calls that run playouts (many more inputs
+# per second); KAIRO_FUZZ_WORK sets the long run's folder (build/fuzz/long).
 # Inputs that fail a check or crash are written to build/fuzz/artifacts/; keep
 # the fixed ones in tests/fuzz/corpus/, which the host tests replay.
 set -euo pipefail
@@ -69,13 +72,13 @@ case "$mode" in
     runs=${2:-10000000}
     jobs=${3:-4}
     build fuzz
-    work=$root/build/fuzz/long
+    work=${KAIRO_FUZZ_WORK:-$root/build/fuzz/long}
     rm -rf "$work"
     mkdir -p "$work/corpus" "$artifacts"
     cp tests/fuzz/corpus/* "$work/corpus/"
     start=$(date +%s)
     (cd "$work" && "$root/$fuzzer" "${options[@]}" -runs=$(((runs + jobs - 1) / jobs)) \
-      -max_total_time=14400 -jobs="$jobs" -workers="$jobs" -artifact_prefix="$artifacts/" corpus \
+      -max_total_time="${KAIRO_FUZZ_SECONDS:-14400}" -jobs="$jobs" -workers="$jobs" -artifact_prefix="$artifacts/" corpus \
       >fuzz.log 2>&1) || true
     elapsed=$(($(date +%s) - start))
     total=$(stat_sum number_of_executed_units "$work"/fuzz-*.log)

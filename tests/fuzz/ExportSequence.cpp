@@ -31,6 +31,9 @@ struct Failure {
   std::string what;
 };
 
+// Whether the engine instances exist between two inputs.
+bool InstancesLive = false;
+
 // What the host can see of a position.
 struct Snapshot {
   std::vector<int> Stones;
@@ -57,11 +60,12 @@ struct RuleResult {
 
 class Runner {
  public:
-  Runner(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  Runner(const uint8_t* data, size_t size, bool playouts)
+      : data_(data), size_(size), playouts_(playouts) {}
 
   void Run() {
     uint8_t first = Byte();
-    heavy_ = (first & 0x80) != 0;
+    heavy_ = playouts_ && (first & 0x80) != 0;
     Reset(SizeCodes[(first & 0x7f) % 3]);
     while (pos_ < size_) Step();
   }
@@ -206,10 +210,14 @@ class Runner {
     ExpectEq(KR_GetExpectedOwner(Stride() + 1), 0.0f, "KR_GetExpectedOwner without instance");
   }
 
+  // Instances are kept from one input to the next (making them starts a
+  // search thread per size, which would cost more than most inputs): each
+  // input empties the node tables, starts a new game of its size with komi 0
+  // and forgets what it knew of the final status.
   void Reset(SizeCase size) {
-    KR_Destroy();
     KR_SetMemorySize(2000, true);
-    KR_Initialize();
+    if (!InstancesLive) KR_Initialize();
+    InstancesLive = true;
     if (!KR_SetBoardSize(size.width, size.height)) Fail("KR_SetBoardSize refused a board size");
     KR_SetKomi(0);
     width_ = size.width;
@@ -397,6 +405,7 @@ class Runner {
       return;
     }
     initialized_ = true;
+    InstancesLive = true;
     komi_ = 0;
     FreshGame();
     ExpectEq(KR_GetKomi(), 0, "komi of a new instance");
@@ -409,6 +418,7 @@ class Runner {
     Call("KR_Destroy()");
     KR_Destroy();
     initialized_ = false;
+    InstancesLive = false;
     CheckWithoutInstance();
   }
 
@@ -565,6 +575,7 @@ class Runner {
 
   const uint8_t* data_;
   size_t size_;
+  bool playouts_;
   size_t pos_ = 0;
   int calls_ = 0;
   std::string call_ = "start";
@@ -620,9 +631,9 @@ SequenceWriter& SequenceWriter::Point(uint16_t code) {
   return *this;
 }
 
-std::string RunExportSequence(const uint8_t* data, size_t size) {
+std::string RunExportSequence(const uint8_t* data, size_t size, bool playouts) {
   try {
-    Runner(data, size).Run();
+    Runner(data, size, playouts).Run();
   } catch (const Failure& f) {
     return f.what;
   }

@@ -64,9 +64,11 @@ class SequenceWriter {
   std::vector<uint8_t> bytes_;
 };
 
-// Runs one input from a fresh library state (instances destroyed and made
-// again). Returns an empty string when every check held, else a description
-// of the first failed check with the call that broke it.
-std::string RunExportSequence(const uint8_t* data, size_t size);
+// Runs one input from a known library state: engine instances made when
+// there are none, node tables emptied, a new game of the input's size with
+// komi 0. Returns an empty string when every check held, else a description
+// of the first failed check with the call that broke it. Without playouts the
+// calls that run playouts are skipped whatever the input says.
+std::string RunExportSequence(const uint8_t* data, size_t size, bool playouts = true);
 
 }  // namespace kairo::fuzz
