@@ -21,6 +21,7 @@ fuzzer=build/fuzz/tests/fuzz/kairo_export_fuzzer
 artifacts=$root/build/fuzz/artifacts
 
 build() {
+  KAIRO_FUZZ=1 bash tools/install-deps.sh
   cmake --preset "$1" >/dev/null
   cmake --build --preset "$1" -j6 --target kairo_export_fuzzer >/dev/null
 }

@@ -3,6 +3,9 @@
 # already present. Runs apt-get only when something is missing.
 set -euo pipefail
 packages=(cmake g++ make libgtest-dev libgmock-dev googletest libbenchmark-dev gnugo)
+if [ "${KAIRO_FUZZ:-0}" = 1 ]; then
+  packages+=(clang-14 libclang-rt-14-dev llvm-14)
+fi
 if [ "${KAIRO_WIN32:-0}" = 1 ]; then
   packages+=(g++-mingw-w64-i686-posix wine wine32:i386)
 fi
