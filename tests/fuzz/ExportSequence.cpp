@@ -18,7 +18,7 @@ struct SizeCase {
 };
 constexpr SizeCase SizeCodes[8] = {{9, 9},  {13, 13}, {19, 19},  {9, 13},
                                    {7, 7},  {0, 0},   {-1, 19}, {25, 25}};
-constexpr int MemoryCodes[8] = {0, 1, 2, 37, 1000, 20000, 100000, -1};
+constexpr int MemoryCodes[8] = {0, 1, 37, 1000, 20000, 100000, 4000000, -1};
 
 // Calls that run playouts, allowed per input when its first byte allows them
 // at all, so that most inputs run in a millisecond and none in more than a
@@ -425,7 +425,9 @@ class Runner {
   void SelectMove(bool play) {
     int playouts = 1 + Byte() % 64;
     uint8_t flags = Byte();
-    int threads = 1 + (flags & 3);
+    // 1 to 4 threads, and now and then a count no machine should be asked for.
+    constexpr int OddThreads[4] = {0, -5, 40, INT_MIN};
+    int threads = (flags >> 3) >= 28 ? OddThreads[(flags >> 3) - 28] : 1 + (flags & 3);
     int mayResign = (flags >> 2) & 1;
     int secondsLeft = Byte() % 16 == 15 ? 1 : 0;
     if (!heavy_ || searches_ >= MaxSearches) return;

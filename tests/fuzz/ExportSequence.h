@@ -28,7 +28,7 @@ enum Op : uint8_t {
   OpSetMemorySize,      // 1 byte: entries code, bit 7 the shrink flag
   OpInitialize,         //
   OpDestroy,            //
-  OpSelectMove,         // 3 bytes: playouts, threads and flags, seconds
+  OpSelectMove,         // 3 bytes: playouts, threads and resign flag, seconds left
   OpSelectAndPlay,      // as OpSelectMove, then plays the answer
   OpEvaluate,           //
   OpStopThinking,       //

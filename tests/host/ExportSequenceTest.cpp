@@ -73,6 +73,13 @@ TEST(ExportSequence, WrittenSequencesKeepEveryCheck) {
       .Op(op::OpPass).Op(op::OpComputeFinalStatus).Op(op::OpUndo).Op(op::OpFinalQueries)
       .Op(op::OpExpectedScore).Op(op::OpExpectedOwner).Point(op::OnBoardCode(5, 5, 9))
       .Op(op::OpEvaluate);
+  // Searches asked for no thread, a negative count, many threads; a large
+  // node table and a negative one.
+  cases.push_back({"odd arguments", SequenceWriter(13, true)});
+  cases.back().w.Op(op::OpSetMemorySize).Byte(6).Move(4, 4)
+      .Op(op::OpSelectMove).Byte(3).Byte(0xe0).Byte(0).Op(op::OpSetMemorySize).Byte(0x87)
+      .Op(op::OpSelectAndPlay).Byte(5).Byte(0xe8).Byte(15).Op(op::OpSelectMove).Byte(2).Byte(0xf8).Byte(0)
+      .Op(op::OpStopThinking).Op(op::OpGameQueries);
   for (const Case& c : cases) {
     const std::vector<uint8_t>& b = c.w.Bytes();
     EXPECT_EQ(RunExportSequence(b.data(), b.size()), "") << c.name;
