@@ -83,7 +83,7 @@ case "$mode" in
       >fuzz.log 2>&1) || true
     elapsed=$(($(date +%s) - start))
     total=$(stat_sum number_of_executed_units "$work"/fuzz-*.log)
-    crashes=$(grep -l -E 'check failed|ERROR: ' "$work"/fuzz-*.log 2>/dev/null | wc -l)
+    crashes=$({ grep -l -E 'check failed|ERROR: ' "$work"/fuzz-*.log 2>/dev/null || true; } | wc -l)
     echo "fuzzer: $total inputs in ${elapsed} s over $jobs processes; corpus $(ls "$work/corpus" | wc -l) inputs;" \
       "$crashes processes ended on a failure"
     grep -h -E 'check failed|ERROR: ' "$work"/fuzz-*.log | sort | uniq -c || true
