@@ -1,6 +1,6 @@
 // kairo-stress: searches with host threads on the same game (StressRun.h).
-// Usage: kairo-stress [SEARCHES [WIDTH [MAXTHREADS]]]; default 10000 searches
-// on 9x9 with 1 to 4 worker threads. Prints the counts and any failure; exits
+// Usage: kairo-stress [SEARCHES [WIDTH [MAXTHREADS [SEED]]]]; default 10000
+// searches on 9x9 with 1 to 4 worker threads, seed 1. Prints the counts and any failure; exits
 // nonzero on failure. Meant for the ThreadSanitizer build (tools/stress.sh).
 #include <chrono>
 #include <cstdio>
@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
   o.Searches = argc > 1 ? std::atoi(argv[1]) : 10000;
   o.Width = argc > 2 ? std::atoi(argv[2]) : 9;
   o.MaxThreads = argc > 3 ? std::atoi(argv[3]) : 4;
+  o.Seed = argc > 4 ? static_cast<unsigned>(std::atoi(argv[4])) : 1;
   o.TimeoutSeconds = 3600;
   auto start = std::chrono::steady_clock::now();
   kairo::stress::StressResult r = kairo::stress::RunStress(o);

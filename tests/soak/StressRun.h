@@ -85,7 +85,7 @@ inline StressResult RunStress(const StressOptions& o) {
   }
   const int s = o.Width + 2, points = s * s;
 
-  std::atomic<bool> done{false};
+  std::atomic<bool> done{false}, searched{false};
   std::atomic<int> played{0}, undone{0}, searches{0}, moverCalls{0};
   std::thread watchdog([&] {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(o.TimeoutSeconds);
@@ -109,6 +109,7 @@ inline StressResult RunStress(const StressOptions& o) {
       if (move < -1 || move >= points) fail("KR_SelectMove answered " + std::to_string(move));
       ++searches;
     }
+    searched = true;
     while (moverCalls < o.MinMoverCalls) std::this_thread::yield();
     done = true;
   });
@@ -116,6 +117,12 @@ inline StressResult RunStress(const StressOptions& o) {
     threads.emplace_back([&, t] {
       std::mt19937 random(o.Seed * 7 + t);
       while (!done) {
+        // A bounded number of changes per search, so that the searcher is
+        // not starved of the instance lock.
+        if (!searched && moverCalls > 16 * (searches + 1)) {
+          std::this_thread::yield();
+          continue;
+        }
         ++moverCalls;
         if (random() % 4 == 0) {
           int r = KR_Undo();
@@ -137,7 +144,13 @@ inline StressResult RunStress(const StressOptions& o) {
   }
   threads.emplace_back([&] {  // the reader
     std::mt19937 random(o.Seed * 13);
+    int rounds = 0;
     while (!done) {
+      if (!searched && rounds > 32 * (searches + 1)) {
+        std::this_thread::yield();
+        continue;
+      }
+      ++rounds;
       int p = static_cast<int>(random() % points);
       int v = KR_GetStone(p);
       if (v < 0 || v > 3) fail("KR_GetStone answered " + std::to_string(v));
