@@ -110,11 +110,13 @@ void Soak(int width, int games, int playouts, int threads) {
     std::fflush(stdout);
   }
   double end = ResidentMegabytes();
+  char after100[16] = "-";
+  if (games >= 100) std::snprintf(after100, sizeof after100, "%.1f", at100);
   std::printf("%dx%d summary: %d games, %d moves, %d resigned, %d stopped at the move cap; "
               "%.3f s per game; resident MB: start %.1f, after warm-up (%d games) %.1f, "
               "after 100 games %s, end %.1f, peak %.1f\n",
               width, width, games, moves, resigned, unfinished, totalSeconds / games, start, warmUp,
-              atWarmUp, games >= 100 ? std::to_string(at100).substr(0, 6).c_str() : "-", end, peak);
+              atWarmUp, after100, end, peak);
   double allowed = atWarmUp * 0.05 > 4.0 ? atWarmUp * 0.05 : 4.0;
   if (end - atWarmUp > allowed)
     Fail(std::to_string(width) + "x" + std::to_string(width) + ": resident memory grew by " +
