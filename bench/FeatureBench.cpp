@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocationCount.h"
 #include "CFeatureContext.h"
 #include "CPatternPlayer.h"
 #include "GameReplay.h"
@@ -54,12 +55,16 @@ void BM_GetMoveStrengths(benchmark::State& state) {
   const auto& positions = MiddleGames();
   std::unique_ptr<CPatternPlayer> player(new CPatternPlayer());
   size_t i = 0;
+  const long allocationsBefore = kairo::bench::Allocations();
   for (auto _ : state) {
     player->GetMoveStrengths(positions[i]->board);
     benchmark::DoNotOptimize(player->TotalStrength);
     if (++i == positions.size()) i = 0;
   }
   Report(state);
+  state.counters["allocs/call"] = benchmark::Counter(
+      static_cast<double>(kairo::bench::Allocations() - allocationsBefore) /
+      static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_GetMoveStrengths)->Unit(benchmark::kMicrosecond);
 

@@ -3,46 +3,12 @@
 // loop (the global operator new of this program counts every call).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 
+#include "AllocationCount.h"
 #include "CBoard.h"
 #include "CRandomPlayer.h"
 #include "OwnedBoard.h"
-
-namespace {
-
-std::atomic<long> Allocations{0};
-
-}  // namespace
-
-// The replacements pair malloc with free; GCC cannot see that through them.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size) {
-  Allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  Allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-  return operator new(size, tag);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 namespace {
 
@@ -70,13 +36,13 @@ void RunPlayouts(benchmark::State& state, const CBoard& start) {
   auto b = std::make_unique<CBoard>();
   CRandomPlayer player;
   int64_t moves = 0;
-  const long allocationsBefore = Allocations.load();
+  const long allocationsBefore = kairo::bench::Allocations();
   for (auto _ : state) {
     *b = start;
     player.PlayToEnd(*b);
     moves += b->MoveCount - start.MoveCount;
   }
-  const long allocations = Allocations.load() - allocationsBefore;
+  const long allocations = kairo::bench::Allocations() - allocationsBefore;
   const double playouts = static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations());
   state.counters["playouts/s"] = benchmark::Counter(playouts, benchmark::Counter::kIsRate);

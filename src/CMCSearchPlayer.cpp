@@ -108,6 +108,7 @@ int CMCSearchPlayer::Think(CBoard& board, const TimeControl& timeControl, const 
   if (Log.Enabled()) board.Dump(Log);
   Threads.PauseThreads();
   LastStopRule = "";
+  LastPlayouts = 0;
 
   // The opening book answers at once, without touching the tree.
   const int bookMove = BookPlayer.GenerateMove(board);
@@ -198,6 +199,7 @@ const char* CMCSearchPlayer::RunBatches(const CBoard& root, CHashEntry* rootEntr
     if (control.Mode != 0 && firstIsBest && time > times.Nominal) { rule = "AvgTime"; break; }
   }
   Log << rule << '\n';
+  LastPlayouts = playouts;
   RefreshAnalysis(rootEntry, playouts, static_cast<int>(time), true);
   if (Log.Enabled()) {
     Log << "Playouts = " << playouts << '\n';
@@ -301,9 +303,9 @@ void CMCSearchPlayer::SetMemorySize(int entries) {
   if (entries < 0) entries = 0;
   if (entries > 0) {
     entries = std::max(entries, MinTableSize);
-    // Stay within a quarter of the machine's memory: a table that fits the
+    // Stay within an eighth of the machine's memory: a table that fits the
     // address space but not the memory would be paged to death.
-    const uint64_t cap = PhysicalMemoryBytes() / 4 / sizeof(CHashEntry);
+    const uint64_t cap = PhysicalMemoryBytes() / 8 / sizeof(CHashEntry);
     if (cap > 0 && static_cast<uint64_t>(entries) > cap)
       entries = static_cast<int>(std::max<uint64_t>(cap, MinTableSize));
   }

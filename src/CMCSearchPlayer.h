@@ -70,8 +70,9 @@ class CMCSearchPlayer : public CGoPlayer {
   RootAnalysis CopyAnalysis();
 
   // Replaces the node table by one of entries entries (0 keeps the size) and
-  // empties it. A size the machine cannot give is reduced until it can; the
-  // table never shrinks below MinTableSize.
+  // empties it. At most an eighth of the machine's memory is used, a size
+  // the machine cannot give is halved until it can, and the table never has
+  // fewer than MinTableSize entries.
   void SetMemorySize(int entries);
   static constexpr int MinTableSize = 64;
 
@@ -92,8 +93,10 @@ class CMCSearchPlayer : public CGoPlayer {
   // final status and ownership queries reach it from different threads.
   std::mutex TerritoryLock;
 
-  // Name of the stopping rule that ended the last search ("" when none ran).
+  // Name of the stopping rule that ended the last search ("" when none ran)
+  // and the playouts of its batches.
   const char* LastStopRule = "";
+  int64_t LastPlayouts = 0;
 
  private:
   // Steps of Think, in order.

@@ -27,7 +27,7 @@ CMCTree::~CMCTree() { FreeAll(); }
 
 void CMCTree::Clear(int entries) {
   FreeAll();
-  const int size = entries > 0 ? entries : Size;
+  const int size = entries <= 0 ? Size : entries < MaxSize ? entries : MaxSize;
   if (size != Size || !Table) {
     // A size the machine cannot give keeps the old table.
     if (CHashEntry* table = new (std::nothrow) CHashEntry[static_cast<size_t>(size)]) {
@@ -216,7 +216,8 @@ void CMCTree::FreeAll() {
     }
   }
   UsedHead = FreeHead = nullptr;
-  Used = FreeCount = 0;
+  Used = 0;
+  FreeCount = 0;
 }
 
 int CMCTree::UsedNodes() const { return Used; }

@@ -46,6 +46,8 @@ class CMCTree : public SearchParameters {
   static constexpr int ProbeWindow = 16;
   // Entries of a new tree.
   static constexpr int DefaultSize = 10000;
+  // Entries at most: larger requests are cut to this (about 1.5 GB).
+  static constexpr int MaxSize = 1 << 26;
 
   CMCTree();
   ~CMCTree();
@@ -54,8 +56,9 @@ class CMCTree : public SearchParameters {
 
   int GetSize() const { return Size; }
   // Frees every node and replaces the table by entries fresh entries (0 or
-  // less keeps the present size; when the new array cannot be allocated the
-  // old one is kept, emptied). Date restarts at 1, the counters at 0.
+  // less keeps the present size, more than MaxSize gives MaxSize; when the
+  // new array cannot be allocated the old one is kept, emptied). Date
+  // restarts at 1, the counters at 0.
   void Clear(int entries);
 
   // The current entry of board's position, or null.
@@ -119,11 +122,12 @@ class CMCTree : public SearchParameters {
   float PriorMultiplier(int side, int move) const { return PriorMultipliers[side * P + move]; }
 
   // Counters since the last NewGeneration or Clear: entries found current,
-  // entries written, creations that found no free slot.
-  std::atomic<int32_t> Hits{0};
+  // entries written, creations that found no free slot. Every probe adds to
+  // them: they get a cache line of their own, away from what probes read.
+  alignas(64) std::atomic<int32_t> Hits{0};
   std::atomic<int32_t> Creations{0};
   std::atomic<int32_t> Failures{0};
-  int32_t Date = 1;
+  alignas(64) int32_t Date = 1;
 
   // Strength multiplier per (side to move, point), index side * P + point.
   float PriorMultipliers[2 * P];
@@ -144,8 +148,9 @@ class CMCTree : public SearchParameters {
   int PatternPlayers = 0;
   CMCNode* UsedHead = nullptr;
   CMCNode* FreeHead = nullptr;
-  int Used = 0;
-  int FreeCount = 0;
+  // List lengths, changed under the pool lock, readable at any time.
+  std::atomic<int> Used{0};
+  std::atomic<int> FreeCount{0};
   kairo::CSpinLock PoolLock;
 };
 

@@ -70,7 +70,8 @@ int Descend(CMCTree& tree, CRandomPlayer& policy, int patternIndex, CBoard& boar
   return v;
 }
 
-int SelectAndPlay(CMCNode& node, CBoard& board) {
+// Not inlined: its scratch must not stay on the stack of every descent level.
+[[gnu::noinline]] int SelectAndPlay(CMCNode& node, CBoard& board) {
   Widen(node, board);
   SelectionScratch scratch;
   Score(node, scratch);

@@ -10,6 +10,7 @@
 #include "BoardFixture.h"
 #include "CTransform.h"
 #include "MoveShape.h"
+#include "TestScale.h"
 
 namespace {
 
@@ -141,6 +142,37 @@ TEST(MoveShape, APassGivesNothingAndNoUnusedBitIsSet) {
   }
   auto empty = TestBoard::Make();
   EXPECT_EQ(ClassifyLastMove(empty->board), 0);
+}
+
+// The classes are symmetric: a random game played on eight boards at once,
+// each through its own symmetry, gets the same flags on all eight after
+// every move, near every edge of the board.
+TEST(MoveShape, SymmetricCopiesOfRandomGamesAgree) {
+  const int games = kairo::testing::Scaled(3, 40);
+  std::unique_ptr<TestBoard> copies[8];
+  int candidates[P];
+  int flagged = 0;
+  for (int game = 0; game < games; ++game) {
+    for (auto& c : copies) c = TestBoard::Make();
+    RandomMover mover(7000 + game);
+    for (int turn = 0; turn < 3 * A && copies[0]->board.Passes < 2; ++turn) {
+      const int n = mover.Candidates(copies[0]->board, candidates);
+      int move = PASS;
+      for (int i = 0; i < n && move == PASS; ++i)
+        if (copies[0]->board.Play(candidates[i], 0) == candidates[i]) move = candidates[i];
+      if (move == PASS) copies[0]->board.Play(PASS, 0);
+      for (int t = 1; t < 8; ++t) {
+        const int image = move == PASS ? PASS : Transforms[t]->Apply(move);
+        ASSERT_EQ(copies[t]->board.Play(image, 0), move == PASS ? 1 : image);
+      }
+      const int flags = ClassifyLastMove(copies[0]->board);
+      flagged += flags != 0;
+      for (int t = 1; t < 8; ++t)
+        ASSERT_EQ(ClassifyLastMove(copies[t]->board), flags)
+            << "game " << game << ", " << PointText(move) << ", symmetry " << t;
+    }
+  }
+  EXPECT_GT(flagged, games * A / 4);
 }
 
 }  // namespace

@@ -2,11 +2,14 @@
 // without a search, resignation and the search log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BoardFixture.h"
@@ -166,6 +169,223 @@ TEST(SearchPlayer, PassOnlyRootIsToppedUpThenPassesOrResigns) {
     ASSERT_EQ(a.Candidates.size(), 1u);
     EXPECT_EQ(a.Candidates[0].Move, PASS);
   }
+}
+
+// A log line with its counters and moves masked: numbers become N, moves
+// M, runs of spaces one space.
+std::string Masked(const std::string& line) {
+  static const std::regex move("\\b[A-HJ-T](1[0-9]|[1-9])\\b|@0");
+  static const std::regex number("-?(nan|inf|[0-9]+(\\.[0-9]+)?(e[-+][0-9]+)?)");
+  static const std::regex spaces(" +");
+  std::string s = std::regex_replace(line, move, "M");
+  s = std::regex_replace(s, number, "N");
+  return std::regex_replace(s, spaces, " ");
+}
+
+// A masked row of the moves table.
+const std::regex RowForm(" N M (N|x) N N N N( M)* ?");
+
+std::vector<std::string> MaskedLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(Masked(line));
+  return lines;
+}
+
+// The log of a search, line by line, up to the moves table, whose rows are
+// checked by their form: the index, the move, Games (or x for a child
+// without entry), nAMAF, vAMAF, Value, UCB and a variation.
+void ExpectLog(const std::string& text, const std::vector<std::string>& head, int tableRows) {
+  // Running rows (one per second of search; a slow build may log some) go.
+  std::vector<std::string> lines;
+  bool stopped = false;
+  for (const std::string& line : MaskedLines(text)) {
+    if (line.rfind("Playouts = ", 0) == 0) stopped = true;
+    if (stopped || !std::regex_match(line, RowForm)) lines.push_back(line);
+  }
+  ASSERT_GE(lines.size(), head.size());
+  for (size_t i = 0; i < head.size(); ++i) {
+    if (head[i] == "?row") {
+      EXPECT_TRUE(std::regex_match(lines[i], RowForm))
+          << "line " << i << ": " << lines[i];
+      continue;
+    }
+    EXPECT_EQ(lines[i], head[i]) << "line " << i;
+  }
+  ASSERT_EQ(lines.size(), head.size() + tableRows) << text;
+  for (size_t i = head.size(); i < lines.size(); ++i)
+    EXPECT_TRUE(std::regex_match(lines[i], RowForm))
+        << "row " << i << ": " << lines[i];
+}
+
+const std::vector<std::string> OpenPositionDump = {
+    " A B C D E F G H J ",
+    " N . . . . . . . . # N ",
+    " N . . . . . . . . . N ",
+    " N . . . . . . . . . N ",
+    " N . . . . . . . . . N ",
+    " N . . . . . . . . . N ",
+    " N . . . . . . . . . N ",
+    " N . . . . . . . . . N ",
+    " N . . . . . . . . . N ",
+    " N O . . . . . . . . N ",
+    " A B C D E F G H J ",
+    "PreviousMoves = M M M",
+    "TwoLibAtari = M",
+    "Kos = N",
+    "tKo[] = {}",
+    "Score = N",
+    "Japanese = N",
+    "h = N",
+    "Komi = N",
+    "# to move",
+};
+
+TEST(SearchLog, PlayoutBudgetSearch) {
+  if (N != 9) GTEST_SKIP() << "the literal is the 9x9 board's";
+  SearchFixture f;
+  auto b = OpenPosition();
+  f.Budget(30000, b->board);
+  f.Think(b->board);
+  std::vector<std::string> head = OpenPositionDump;
+  const char* rest[] = {
+      "Startup time = N", "phe->Games = N", "AvgPlayouts = N", "MaxPlayouts = N",
+      f.player->LastStopRule,
+      "Playouts = N", "RemainingPlayouts = N", "Time = N", "CPUTime = N",
+      "Internal nodes = N", "Free nodes = N", "Hits = N, Creations = N, Failures = N",
+      "PV:",  // the root has at most 1000 Games
+      "SearchedMoves = N", "? i mv Games nAMAF vAMAF Value UCB PV ",
+  };
+  head.insert(head.end(), std::begin(rest), std::end(rest));
+  const long long open = f.Logged("SearchedMoves");
+  ExpectLog(f.log.str(), head, static_cast<int>(std::min(open, 10LL)));
+  EXPECT_EQ(f.Logged("Playouts"), 1000);
+}
+
+TEST(SearchLog, TimedSearchWithRunningRows) {
+  if (N != 9) GTEST_SKIP() << "the literal is the 9x9 board's";
+  SearchFixture f;
+  auto b = OpenPosition();
+  f.Budget(0, b->board);
+  // Three seconds to move, stopped by the host after about 1.5 s: one row
+  // per full second of search.
+  std::atomic<bool> stop{false};
+  std::thread host([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    stop = true;
+  });
+  f.Think(b->board, {2, 0, 3, 1}, {0, 1}, &stop);
+  host.join();
+  std::vector<std::string> head = OpenPositionDump;
+  const char* rest[] = {"Startup time = N", "phe->Games = N", "tsit.time = N",
+                        "AvgTime = N seconds", "MaxTime = N seconds", "?row"};
+  head.insert(head.end(), std::begin(rest), std::end(rest));
+  const std::vector<std::string> lines = MaskedLines(f.log.str());
+  ASSERT_GT(lines.size(), head.size());
+  for (size_t i = 0; i < head.size(); ++i) {
+    if (head[i] == "?row")
+      EXPECT_TRUE(std::regex_match(lines[i], RowForm)) << lines[i];
+    else
+      EXPECT_EQ(lines[i], head[i]) << "line " << i;
+  }
+  EXPECT_EQ(f.player->LastStopRule, std::string("Interrupted"));
+  EXPECT_NE(f.log.str().find("\nInterrupted\nPlayouts = "), std::string::npos);
+}
+
+TEST(SearchPlayer, BookMovesLeaveTheTreeAlone) {
+  SearchFixture f;
+  auto b = TestBoard::Make();
+  f.Budget(2000, b->board);
+  const int32_t date = f.player->Tree.Date;
+  const int move = f.Think(b->board);
+  if (N != 9) {
+    EXPECT_GT(move, 0);  // no book: a searched move
+    return;
+  }
+  // One of the six classes of the empty 9x9 board, played on the board.
+  EXPECT_GT(move, 0);
+  EXPECT_EQ(b->board.tBoard[move], BLACK);
+  EXPECT_EQ(f.player->Tree.Date, date);
+  EXPECT_EQ(f.player->Tree.UsedNodes(), 0);
+  EXPECT_EQ(f.log.str().find("Startup time"), std::string::npos);
+}
+
+// The territory-greedy step after a search: which positions ask the
+// territory player, and which keep its move.
+TEST(SearchPlayer, TerritoryGreedyCases) {
+  struct Case {
+    const char* name;
+    int position;  // 0 open, 1 open after White's pass, 2 lost (all Black's, White to move), 3 won
+    int resign;
+    bool asked, verified;
+    int answer;  // -2: any move
+  } cases[] = {
+      {"open game", 0, 101, false, false, -2},
+      {"opponent passed", 1, 101, true, false, -2},
+      {"lost game, may resign", 2, 80, false, false, -1},
+      {"lost game, may not resign", 2, 101, true, false, PASS},
+      {"won game, confirmed", 3, 101, true, true, PASS},
+  };
+  for (const Case& c : cases) {
+    SearchFixture f;
+    std::unique_ptr<TestBoard> b;
+    if (c.position <= 1) {
+      b = OpenPosition();
+      if (c.position == 1) {
+        b->board.Play(At("E5"), 0);
+        b->board.Play(PASS, 0);
+      }
+    } else {
+      b = PassOnly(c.position == 2 ? 1 : 0);
+    }
+    f.Budget(3000, b->board);
+    f.player->ResignThreshold = c.resign;
+    f.player->TerritoryGreedy = true;
+    const int move = f.player->Think(b->board, NoClock, NoSituation, false, nullptr);
+    const std::string log = f.log.str();
+    EXPECT_EQ(log.find("TG: Territory-greedy move: ") != std::string::npos, c.asked) << c.name;
+    EXPECT_EQ(log.find("TG: VerificationPlayouts = ") != std::string::npos, c.verified) << c.name;
+    if (c.verified) {
+      EXPECT_NE(log.find("TG: Confirmed as winning move\n"), std::string::npos);
+    }
+    if (c.answer != -2) {
+      EXPECT_EQ(move, c.answer) << c.name;
+    }
+    if (c.asked && !c.verified) {
+      // The territory player's move is the answer.
+      const size_t at = log.find("TG: Territory-greedy move: ") + 27;
+      EXPECT_EQ(log.substr(at, log.find(' ', at) - at), PointText(move)) << c.name;
+    }
+  }
+}
+
+TEST(SearchPlayer, AnalysisSnapshotsDuringAndAfterASearch) {
+  SearchFixture f;
+  auto b = OpenPosition();
+  f.Budget(N == 9 ? 75000 : N == 13 ? 150000 : 600000, b->board);  // about 2500 playouts
+  std::vector<RootAnalysis> seen;
+  f.player->SetAnalysisInterval(1, [&](const RootAnalysis& a) { seen.push_back(a); });
+  const int move = f.Think(b->board);
+  ASSERT_GE(seen.size(), 2u);
+  for (size_t i = 1; i < seen.size(); ++i) {
+    EXPECT_GE(seen[i].RootGames, seen[i - 1].RootGames);
+    EXPECT_GE(seen[i].Playouts, seen[i - 1].Playouts);
+  }
+  const RootAnalysis last = f.player->CopyAnalysis();
+  EXPECT_EQ(last.Playouts, f.player->LastPlayouts);
+  ASSERT_FALSE(last.Candidates.empty());
+  // Ordered by value; the chosen move is the most visited one.
+  int mostVisited = last.Candidates[0].Move, visits = -1;
+  for (size_t i = 0; i < last.Candidates.size(); ++i) {
+    const RootCandidate& c = last.Candidates[i];
+    if (i > 0 && c.Visits > 0 && last.Candidates[i - 1].Visits > 0) {
+      EXPECT_LE(c.Value, last.Candidates[i - 1].Value + 1e-6f);
+    }
+    EXPECT_EQ(c.PV.front(), c.Move);
+    if (c.Visits > visits) visits = c.Visits, mostVisited = c.Move;
+  }
+  EXPECT_EQ(move, mostVisited);
+  f.player->SetAnalysisInterval(0);
 }
 
 }  // namespace

@@ -111,7 +111,14 @@ class TreeChecker {
     auto child = std::make_unique<CBoard>();
     for (int i = 0; i < node->ChildCount; ++i) {
       const CHashEntry* e = node->ChildEntry(i);
-      if (!e || !CMCTree::NodeOf(*e)) continue;
+      if (!e) {
+        Fault("node at move ", board.MoveCount, ": child ", PointText(node->Move(i)), " without entry");
+        continue;
+      }
+      // A current node's children are current: a stale one could be
+      // rewritten for another position at any time.
+      if (e->Stamp != Tree.Date) Fault("node at move ", board.MoveCount, ": child ", PointText(node->Move(i)), " stale");
+      if (!CMCTree::NodeOf(*e)) continue;
       *child = board;
       child->Play(node->Move(i), 0);
       if (e->Key != child->PositionKey()) {
@@ -150,18 +157,24 @@ class TreeChecker {
     // all moves, until the ownership adjustment normalises them over the
     // children. Below the root a node may have been made on another path to
     // its position, with other previous moves: only the root is rated again.
+    // The root's children are made afresh at every search, with the priors
+    // unadjusted whatever its flag says.
     float priors = 0;
-    if (root) Rater.GetMoveStrengths(board);
     for (int i = 0; i < node.ChildCount; ++i) {
-      const float prior = node.Prior(i);
-      if (!(prior >= 0)) Fault(at, "prior ", prior);
-      priors += prior;
-      const float want = !root ? 0 : Rater.Strengths[node.Move(i)] / Rater.TotalStrength;
-      if (root && !node.PriorsAdjusted && std::fabs(prior - want) > 1e-6f + 1e-4f * want)
-        Fault(at, "prior of ", PointText(node.Move(i)), " is ", prior, ", strength says ", want);
+      if (!(node.Prior(i) >= 0)) Fault(at, "prior ", node.Prior(i));
+      priors += node.Prior(i);
     }
-    if (node.PriorsAdjusted ? std::fabs(priors - 1.0f) > 1e-3f : priors > 1.0f + 1e-3f)
+    const bool normalised = std::fabs(priors - 1.0f) <= 1e-3f;
+    if (priors > 1.0f + 1e-3f || (node.PriorsAdjusted && !root && !normalised))
       Fault(at, "priors sum to ", priors);
+    if (root && !normalised) {
+      Rater.GetMoveStrengths(board);
+      for (int i = 0; i < node.ChildCount; ++i) {
+        const float want = Rater.Strengths[node.Move(i)] / Rater.TotalStrength;
+        if (std::fabs(node.Prior(i) - want) > 1e-6f + 1e-4f * want)
+          Fault(at, "prior of ", PointText(node.Move(i)), " is ", node.Prior(i), ", strength says ", want);
+      }
+    }
     CheckChildren(board, node, at);
   }
 

@@ -35,7 +35,7 @@ std::string Join(const std::vector<std::string>& faults) {
 }
 
 TEST(TreeSearch, OneThreadKeepsTheTreeSound) {
-  const int playouts = Scaled(N == 19 ? 2000 : 4000, 40000);
+  const int playouts = Scaled(N == 9 ? 3000 : 1500, 40000);
   for (int fill : {0, 1}) {
     auto position = Position(fill);
     auto tree = std::make_unique<CMCTree>();
@@ -48,7 +48,45 @@ TEST(TreeSearch, OneThreadKeepsTheTreeSound) {
     EXPECT_TRUE(faults.empty()) << Join(faults);
     EXPECT_GT(checker.NodesChecked(), playouts / 200);
     EXPECT_EQ(tree->Failures, 0);
+
+    // The next search from the same root, as the driver starts it: the
+    // carried tree keeps its counts and the invariants hold again.
+    tree->NewGeneration();
+    CHashEntry* root = tree->LookupPrevious(position->board);
+    ASSERT_NE(root, nullptr);
+    tree->Restamp(*root, tree->Date);
+    tree->Collect();
+    tree->GenerateRootChildren(*CMCTree::NodeOf(*root), position->board);
+    RunDescents(*tree, policy, 0, position->board, playouts / 2);
+    const auto later = checker.Check(position->board, playouts + playouts / 2);
+    EXPECT_TRUE(later.empty()) << Join(later);
   }
+}
+
+// Threads descending one tree at once, each with its own board copies,
+// playout player and pattern player: the same invariants hold, and the root
+// counts every playout of every thread.
+TEST(TreeSearch, ThreadsSharingOneTreeKeepItSound) {
+  constexpr int Threads = 4;
+  const int playouts = Scaled(N == 19 ? 400 : 1000, 10000);
+  auto position = Position(1);
+  auto tree = std::make_unique<CMCTree>();
+  tree->Clear(1 << 17);
+  tree->SetPatternPlayerCount(Threads);
+  MakeRoot(*tree, position->board);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < Threads; ++t) {
+    threads.emplace_back([&, t] {
+      CRandomPlayer policy;
+      policy.Seed(t);
+      RunDescents(*tree, policy, t, position->board, playouts);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  KR_NS::testing::TreeChecker checker(*tree);
+  const auto faults = checker.Check(position->board, Threads * playouts);
+  EXPECT_TRUE(faults.empty()) << Join(faults);
+  EXPECT_GT(checker.NodesChecked(), 1);
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 
 #include "CMCTree.h"
 #include "CMCTreeThread.h"
+#include "DescentLoop.h"
 #include "OwnedBoard.h"
 #include "TestScale.h"
+#include "TreeChecker.h"
 
 namespace KR_NS {
 namespace {
@@ -19,15 +21,23 @@ int RootGames(CMCTree& tree, const CBoard& root) {
 
 TEST(TreeThreads, RunThreadsPerformsCountPlayoutsOnEveryThread) {
   auto tree = std::make_unique<CMCTree>();
+  tree->Clear(200000);
   auto owned = std::make_unique<OwnedBoard>();
   CThreadSet threads(tree.get());
   for (int count : {1, 2, 4, 8}) {
     threads.SetThreadCount(count);
     ASSERT_EQ(threads.GetCount(), count);
+    // A fresh generation with the root's node, as the driver makes it.
+    tree->NewGeneration();
+    tree->Collect();
+    MakeRoot(*tree, owned->board);
     threads.SetRoot(owned->board);
-    const int before = RootGames(*tree, owned->board);
-    threads.RunThreads(250);
-    EXPECT_EQ(RootGames(*tree, owned->board) - before, 250 * count) << count << " threads";
+    for (int run = 0; run < 4; ++run) threads.RunThreads(250);
+    EXPECT_EQ(RootGames(*tree, owned->board), 4 * 250 * count) << count << " threads";
+    testing::TreeChecker checker(*tree);
+    const std::vector<std::string> faults = checker.Check(owned->board, 4 * 250 * count);
+    EXPECT_TRUE(faults.empty()) << count << " threads: " << faults.front();
+    EXPECT_GT(checker.NodesChecked(), 1);
   }
 }
 

@@ -239,6 +239,46 @@ void CheckShortGame(const Exports& kr) {
   CheckInt(kr.KR_Undo(), 1, "KR_Undo() on an empty record");
 }
 
+// A stop request from another thread, some time after the search began.
+const Exports* StopTarget = nullptr;
+DWORD WINAPI StopAfterAWhile(LPVOID) {
+  Sleep(300);
+  StopTarget->KR_StopThinking();
+  return 0;
+}
+
+// The 9x9 build plays a whole game against itself with KR_SelectMove on two
+// worker threads, then one timed search that another thread stops.
+void CheckSearchedGame(const Exports& kr) {
+  kr.KR_NewGame();
+  int moves = 0, refused = 0, resigned = 0;
+  while (moves < 243) {
+    const int move = kr.KR_SelectMove(3000, 0, 0, 1, 2);
+    if (move == -1) {
+      resigned = 1;
+      break;
+    }
+    if (kr.KR_PlayMove(move) != 0) ++refused;
+    ++moves;
+    if (kr.KR_IsGameOver()) break;
+  }
+  CheckInt(refused, 0, "every KR_SelectMove answer is accepted by KR_PlayMove");
+  Check(resigned || kr.KR_IsGameOver() == 1, "the searched game ends with two passes or a resignation");
+  kr.KR_ComputeFinalStatus();
+  Check(kr.KR_GetFinalStatus() != nullptr, "KR_ComputeFinalStatus() after the searched game");
+
+  kr.KR_NewGame();
+  StopTarget = &kr;
+  HANDLE stopper = CreateThread(nullptr, 0, &StopAfterAWhile, nullptr, 0, nullptr);
+  const DWORD start = GetTickCount();
+  const int move = kr.KR_SelectMove(0, 20, 0, 0, 2);
+  const DWORD spent = GetTickCount() - start;
+  WaitForSingleObject(stopper, INFINITE);
+  CloseHandle(stopper);
+  Check(move > 0, "a stopped search still answers a move");
+  Check(spent < 10000, "KR_StopThinking ends a 20 s search early");
+}
+
 // Each size build's twin of KR_GetBoardWidth, by its mangled name.
 void CheckNamespacedTwins(HMODULE dll) {
   struct Twin {
@@ -320,6 +360,7 @@ int main(int argc, char** argv) {
   CheckInt(kr.KR_SetBoardSize(7, 7), false, "KR_SetBoardSize(7, 7)");
   CheckInt(kr.KR_GetBoardWidth(), 9, "KR_GetBoardWidth() after the refused sizes");
   CheckShortGame(kr);
+  CheckSearchedGame(kr);
   CheckNamespacedTwins(dll);
 
   kr.KR_Destroy();
