@@ -2,12 +2,12 @@
 # Installs the Debian packages the build and the tests need, skipping those
 # already present. Runs apt-get only when something is missing.
 set -euo pipefail
-packages=(cmake g++ make libgtest-dev libgmock-dev googletest libbenchmark-dev gnugo)
+packages=(cmake g++ make pkg-config python3 libgtest-dev libgmock-dev googletest libbenchmark-dev gnugo)
 if [ "${KAIRO_FUZZ:-0}" = 1 ]; then
   packages+=(clang-14 libclang-rt-14-dev llvm-14)
 fi
 if [ "${KAIRO_WIN32:-0}" = 1 ]; then
-  packages+=(g++-mingw-w64-i686-posix wine wine32:i386)
+  packages+=(g++-mingw-w64-i686-posix wine wine32:i386 lld)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -1,13 +1,22 @@
-// Smoke host for the 32-bit Windows DLL: loads KR-Multi.dll at run time the
-// way a host does (LoadLibraryA and GetProcAddress, no import library), checks
-// that all 25 exports resolve, drives them through a short life cycle and
-// checks that the exports leave the stack as cdecl requires (caller pops).
+// Smoke host for the 32-bit Windows DLL. Built twice: kairo_dll_smoke loads
+// KR-Multi.dll at run time the way a host does (LoadLibraryA and
+// GetProcAddress, no import library); kairo_dll_smoke_linked (KAIRO_SMOKE_LINKED)
+// links the kit's import library, made from the .def, and checks that every
+// imported function is the DLL's export of that name. Both check that all 25
+// exports resolve, drive them through a short life cycle and check that the
+// exports leave the stack as cdecl requires (caller pops).
 //
 // Usage: kairo_dll_smoke [path of KR-Multi.dll]. Prints one line per failed
 // check and closes with "N passed, M failed"; exits nonzero on any failure.
 #include <windows.h>
 
 #include <cstdio>
+
+#ifdef KAIRO_SMOKE_LINKED
+// The header as a host sees it: the functions are dllimport.
+#undef KR_BUILDING_LIBRARY
+#include "KR-Multi.h"
+#endif
 
 namespace {
 
@@ -302,7 +311,31 @@ void CheckNamespacedTwins(HMODULE dll) {
 
 }  // namespace
 
+#ifdef KAIRO_SMOKE_LINKED
+// The import library's binding of name is the DLL's export of that name.
+template <typename F>
+void Bind(HMODULE dll, const char* name, F& slot, F imported) {
+  char what[112];
+  std::snprintf(what, sizeof what, "imported %s is the DLL's export of that name", name);
+  Check(reinterpret_cast<void*>(GetProcAddress(dll, name)) == reinterpret_cast<void*>(imported),
+        what);
+  slot = imported;
+}
+#endif
+
 int main(int argc, char** argv) {
+#ifdef KAIRO_SMOKE_LINKED
+  (void)argc;
+  (void)argv;
+  const char* path = "KR-Multi.dll";
+  HMODULE dll = GetModuleHandleA(path);
+  if (!dll) {
+    std::printf("FAIL: GetModuleHandleA(\"%s\"): the import did not load it\n", path);
+    ++Failed;
+    return Finish();
+  }
+#define KR_RESOLVE(name) Bind(dll, #name, kr.name, &::name)
+#else
   const char* path = argc > 1 ? argv[1] : "KR-Multi.dll";
   HMODULE dll = LoadLibraryA(path);
   if (!dll) {
@@ -310,9 +343,10 @@ int main(int argc, char** argv) {
     ++Failed;
     return Finish();
   }
+#define KR_RESOLVE(name) Resolve(dll, #name, kr.name)
+#endif
 
   Exports kr{};
-#define KR_RESOLVE(name) Resolve(dll, #name, kr.name)
   KR_RESOLVE(KR_Initialize);
   KR_RESOLVE(KR_Destroy);
   KR_RESOLVE(KR_SetMemorySize);
@@ -367,6 +401,8 @@ int main(int argc, char** argv) {
   CheckWithoutInstance(kr, "after KR_Destroy");
   CheckCallingConvention(kr);
 
+#ifndef KAIRO_SMOKE_LINKED
   FreeLibrary(dll);
+#endif
   return Finish();
 }

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Builds the win32 preset, checks the export and import tables of
-# KR-Multi.dll and runs the DLL smoke host under Wine, headless, then a short
-# soak of self-play games through the DLL (KAIRO_WINE_SOAK: the soak's
-# arguments, default "8 1 2000 4000 2"; "none" skips it).
+# KR-Multi.dll and the Windows kit (the zip with the DLL, header, .def and
+# import library), and runs the DLL smoke host under Wine, headless: once
+# loading the DLL at run time, once linked through the kit's import library
+# and run beside the kit's DLL, and once linked through an MSVC-format import
+# library that lld-link makes from the kit's .def as MSVC's lib /def: does;
+# then a short soak of self-play games through the DLL (KAIRO_WINE_SOAK: the
+# soak's arguments, default "8 1 2000 4000 2"; "none" skips it).
 # Prints one line per failed check, closes with "N passed, M failed" (the
 # table checks and the smoke host's checks together) and exits nonzero on
 # any failure.
@@ -15,6 +19,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=$root/build/win32
 dll=$build/KR-Multi.dll
 host=$build/kairo_dll_smoke.exe
+linked=$build/kairo_dll_smoke_linked.exe
 objdump=i686-w64-mingw32-objdump
 cxxfilt=i686-w64-mingw32-c++filt
 command -v "$cxxfilt" >/dev/null || cxxfilt=c++filt
@@ -35,7 +40,7 @@ finish() {
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/kairo-win32.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 
-for tool in cmake i686-w64-mingw32-g++-posix "$objdump" "$cxxfilt" wine wineboot wineserver; do
+for tool in cmake i686-w64-mingw32-g++-posix "$objdump" "$cxxfilt" lld-link wine wineboot wineserver; do
   if ! command -v "$tool" >/dev/null; then
     fail "$tool not found (KAIRO_WIN32=1 tools/install-deps.sh installs the tool chain and Wine)"
     finish
@@ -88,17 +93,44 @@ else
 fi
 
 # Imports: system DLLs only, for the library and for the host that loads it
-# (no C++ runtime, libgcc or winpthread DLLs to ship or to find).
+# (no C++ runtime, libgcc or winpthread DLLs to ship or to find); the linked
+# host imports KR-Multi.dll besides.
 system_dll='^(kernel32|msvcrt|ntdll|advapi32|user32|ucrtbase|api-ms-win-[a-z0-9-]+)\.dll$'
-for image in "$dll" "$host"; do
+for image in "$dll" "$host" "$linked"; do
   imports=$("$objdump" -p "$image" | sed -n 's/^[[:space:]]*DLL Name: //p')
   others=$(echo "$imports" | grep -Eiv "$system_dll" || true)
-  if [ -n "$imports" ] && [ -z "$others" ]; then
+  wanted=""
+  [ "$image" = "$linked" ] && wanted="KR-Multi.dll"
+  if [ -n "$imports" ] && [ "$others" = "$wanted" ]; then
     pass
   else
-    fail "$(basename "$image") imports non-system DLLs:" $others
+    fail "$(basename "$image") imports unexpected DLLs:" $others
   fi
 done
+
+# The kit: its files, the DLL of this build, and a .def naming exactly the
+# DLL's undecorated exports.
+version=$(sed -n 's/^project(Kairo VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+kit=KR-Multi-$version-win32
+if [ -f "$build/$kit.zip" ] && (cd "$scratch" && cmake -E tar xf "$build/$kit.zip"); then
+  files=$(cd "$scratch/$kit" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
+  if [ "$files" = "./README.txt ./bin/KR-Multi.dll ./include/KR-Multi.h ./lib/KR-Multi.def ./lib/libKR-Multi.dll.a " ]; then
+    pass
+  else
+    fail "$kit.zip holds: $files"
+  fi
+  cmp -s "$scratch/$kit/bin/KR-Multi.dll" "$dll" && pass || fail "the kit's DLL is not the build's"
+  defined=$(sed -n '/^EXPORTS/,$p' "$scratch/$kit/lib/KR-Multi.def" | sed -n 's/^[[:space:]]\{1,\}\([A-Za-z_][A-Za-z0-9_]*\).*/\1/p' | LC_ALL=C sort)
+  undecorated=$(echo "$actual" | grep -v '::' || true)
+  if [ "$defined" = "$undecorated" ] && [ "$(echo "$defined" | wc -l)" -eq 25 ]; then
+    pass
+  else
+    fail "KR-Multi.def differs from the DLL's 25 C exports (< .def, > DLL):"
+    diff <(echo "$defined") <(echo "$undecorated") | grep '^[<>]'
+  fi
+else
+  fail "no Windows kit $build/$kit.zip"
+fi
 
 # Wine, headless: no display, no debug channels, no Mono or Gecko installer.
 unset DISPLAY WAYLAND_DISPLAY
@@ -123,25 +155,51 @@ if [ ! -f "$ready" ]; then
   flock -u 9
 fi
 
-# The host finds KR-Multi.dll beside itself, as a real host would.
-(cd "$build" && timeout 300 wine kairo_dll_smoke.exe) \
-  >"$scratch/smoke.out" 2>"$scratch/smoke.err" </dev/null
-status=$?
-tr -d '\r' <"$scratch/smoke.out" >"$scratch/smoke.txt"
-closing=$(tail -n 1 "$scratch/smoke.txt")
-if [[ $closing =~ ^([0-9]+)\ passed,\ ([0-9]+)\ failed$ ]]; then
-  sed '$d' "$scratch/smoke.txt"
-  passed=$((passed + BASH_REMATCH[1]))
-  failed=$((failed + BASH_REMATCH[2]))
-  if [ "$status" -ne 0 ] && [ "${BASH_REMATCH[2]}" -eq 0 ]; then
-    fail "kairo_dll_smoke.exe exited with status $status after reporting no failure"
-  elif [ "$status" -eq 0 ] && [ "${BASH_REMATCH[2]}" -ne 0 ]; then
-    fail "kairo_dll_smoke.exe exited with status 0 after reporting failures"
+# Runs a smoke host in a folder under Wine and adds up its checks. Each host
+# finds KR-Multi.dll beside itself, as a real host would: the runtime loader
+# in the build folder, the linked host in the kit's bin folder.
+run_host() {
+  local dir=$1 exe=$2 status closing
+  (cd "$dir" && timeout 300 wine "$exe") \
+    >"$scratch/smoke.out" 2>"$scratch/smoke.err" </dev/null
+  status=$?
+  tr -d '\r' <"$scratch/smoke.out" >"$scratch/smoke.txt"
+  closing=$(tail -n 1 "$scratch/smoke.txt")
+  if [[ $closing =~ ^([0-9]+)\ passed,\ ([0-9]+)\ failed$ ]]; then
+    sed '$d' "$scratch/smoke.txt"
+    passed=$((passed + BASH_REMATCH[1]))
+    failed=$((failed + BASH_REMATCH[2]))
+    if [ "$status" -ne 0 ] && [ "${BASH_REMATCH[2]}" -eq 0 ]; then
+      fail "$exe exited with status $status after reporting no failure"
+    elif [ "$status" -eq 0 ] && [ "${BASH_REMATCH[2]}" -ne 0 ]; then
+      fail "$exe exited with status 0 after reporting failures"
+    fi
+  else
+    cat "$scratch/smoke.txt"
+    tr -d '\r' <"$scratch/smoke.err"
+    fail "$exe ended without its closing line (exit status $status)"
   fi
-else
-  cat "$scratch/smoke.txt"
-  tr -d '\r' <"$scratch/smoke.err"
-  fail "kairo_dll_smoke.exe ended without its closing line (exit status $status)"
+}
+
+run_host "$build" kairo_dll_smoke.exe
+if [ -d "$scratch/$kit/bin" ]; then
+  cp "$linked" "$scratch/$kit/bin/"
+  run_host "$scratch/$kit/bin" kairo_dll_smoke_linked.exe
+
+  # An MSVC host's way: an import library in Microsoft's format from the .def.
+  msvc=$scratch/msvc
+  mkdir -p "$msvc"
+  if (cd "$msvc" && lld-link -machine:x86 -def:"$scratch/$kit/lib/KR-Multi.def" -dll -noentry \
+        -nodefaultlib -out:KR-Multi.dll >"$scratch/lib.log" 2>&1) &&
+     i686-w64-mingw32-g++-posix -O1 -DKAIRO_SMOKE_LINKED -I"$scratch/$kit/include" \
+       -o "$msvc/kairo_dll_smoke_msvc.exe" "$root/tests/win32/DllSmoke.cpp" "$msvc/KR-Multi.lib" \
+       -static -static-libgcc -static-libstdc++ >>"$scratch/lib.log" 2>&1; then
+    cp "$scratch/$kit/bin/KR-Multi.dll" "$msvc/"
+    run_host "$msvc" kairo_dll_smoke_msvc.exe
+  else
+    cat "$scratch/lib.log"
+    fail "no host linked through an MSVC-format import library made from KR-Multi.def"
+  fi
 fi
 
 # A short soak through the DLL: complete games, memory and time per game.
