@@ -1,12 +1,14 @@
 // Several host threads on the locked exports of one build at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <random>
 #include <thread>
 #include <vector>
 
 #include "KR-Multi.h"
+#include "TestScale.h"
 
 namespace {
 
@@ -102,7 +104,8 @@ TEST(ConcurrentExports, FinalStatusAndOwnershipDuringASearchThatPlaysTerritoryGr
       if (!(score >= -2.0f * 81 - 20 && score <= 2.0f * 81 + 20)) ++badScore;
     }
   });
-  for (int i = 0; i < 12; ++i) {
+  const int searches = std::max(2, kairo::testing::Scaled(12, 48));
+  for (int i = 0; i < searches; ++i) {
     int move = KR_SelectMove(40, 0, 0, 0, 1 + i % 2);
     EXPECT_GE(move, 0);
   }

@@ -78,7 +78,7 @@ TEST(ExportSequence, WrittenSequencesKeepEveryCheck) {
   cases.push_back({"odd arguments", SequenceWriter(13, true)});
   cases.back().w.Op(op::OpSetMemorySize).Byte(6).Move(4, 4)
       .Op(op::OpSelectMove).Byte(3).Byte(0xe0).Byte(0).Op(op::OpSetMemorySize).Byte(0x87)
-      .Op(op::OpSelectAndPlay).Byte(5).Byte(0xe8).Byte(15).Op(op::OpSelectMove).Byte(2).Byte(0xf8).Byte(0)
+      .Op(op::OpSelectAndPlay).Byte(5).Byte(0xe8).Byte(0).Op(op::OpSelectMove).Byte(2).Byte(0xf8).Byte(0)
       .Op(op::OpStopThinking).Op(op::OpGameQueries);
   for (const Case& c : cases) {
     const std::vector<uint8_t>& b = c.w.Bytes();

@@ -13,6 +13,7 @@ TEST(Stress, SearchesWithHostThreadsOnTheSameGameLoseNoMove) {
     o.Width = width;
     o.Searches = kairo::testing::Scaled(width == 9 ? 80 : 24, 2000);
     o.TimeoutSeconds = 300;
+    o.MinMoverCalls = kairo::testing::Scaled(400, 4000);
     o.Seed = static_cast<unsigned>(width);
     kairo::stress::StressResult r = kairo::stress::RunStress(o);
     EXPECT_EQ(r.Searches, o.Searches) << width;
