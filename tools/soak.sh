@@ -26,6 +26,9 @@ fi
 cmake --preset "$mode" >/dev/null
 cmake --build --preset "$mode" -j6 --target kairo-soak >/dev/null
 if [ "$mode" = asan ]; then
-  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+  # A small quarantine, so that freed memory held back to catch late uses
+  # does not read as growth; leaks are LeakSanitizer's at exit.
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:quarantine_size_mb=8:thread_local_quarantine_size_kb=256}
+  export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 fi
 exec "build/$mode/tests/soak/kairo-soak" "${args[@]}"
