@@ -3,46 +3,20 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <random>
-#include <vector>
 
 #include "CFormalTerritory.h"
+#include "FinishedGame.h"
 #include "Score.h"
 
 namespace {
 
 using namespace KR_NS;
 
-// A finished game: both sides play random legal moves outside their own
-// single-point eyes until two passes in a row.
+// A finished game with komi 7.5.
 struct FinishedGame {
-  std::unique_ptr<History> history = std::make_unique<History>();
-  std::unique_ptr<CBoard> board = std::make_unique<CBoard>();
-  FinishedGame() {
-    board->AttachHistory(history.get());
-    std::mt19937 rng(2024);
-    std::vector<int> candidates;
-    for (int passes = 0; passes < 2;) {
-      int own = ColourOfSide(board->ToMove);
-      candidates.clear();
-      for (int p = P - 1; p >= 0; --p)
-        if (OnBoard(p) && board->tBoard[p] == EMPTY && Owner(*board, p) != own)
-          candidates.push_back(p);
-      int move = PASS;
-      while (!candidates.empty()) {
-        size_t i = rng() % candidates.size();
-        if (board->Play(candidates[i], 0)) {
-          move = candidates[i];
-          break;
-        }
-        candidates[i] = candidates.back();
-        candidates.pop_back();
-      }
-      if (move == PASS) board->Play(PASS, 0);
-      passes = move == PASS ? passes + 1 : 0;
-    }
-    board->Komi = 15;
-  }
+  std::unique_ptr<OwnedBoard> game = FinishedRandomGame(2024);
+  CBoard* board = &game->board;
+  FinishedGame() { board->Komi = 15; }
 };
 
 void BM_AreaScore(benchmark::State& state) {

@@ -46,6 +46,10 @@ class CTerritoryPlayer : public CGoPlayer {
   // Status from MajorityOwner (refined by playing out the undecided points
   // when refine is set); returns the score from Black's view.
   int ComputeStatus(const CBoard& board, bool refine);
+  // Plays out the undecided points of Status on a copy of board and marks
+  // those that must still be played (Undecided, or MustPlay for the liberty
+  // of a staying string in atari).
+  void Refine(const CBoard& board);
   // Appends every legal first move of board to Candidates, highest point first.
   void CollectCandidates(const CBoard& board);
   // Candidates = the pass and the legal points of status Neutral or Undecided.
@@ -86,12 +90,11 @@ class CTerritoryPlayer : public CGoPlayer {
   // Gathers the area of p (points whose majority owner is not their colour)
   // and gives every point of it the owner its boundary agrees on.
   void MarkArea(const CBoard& board, int p);
-  void Refine(const CBoard& board);
   bool FillingSweep(const CBoard& board, CBoard& w);
   bool AtariCheck(const CBoard& board, CBoard& w);
   // The first move played most often in the last run; the pass wins ties.
   int MostPlayedFirstMove() const;
-  // Copies Candidates' legality test: p is empty on board and may be played.
+  // Whether p is empty on board and may be played there (on Trial).
   bool Legal(const CBoard& board, int p);
 
   // Scratch boards, kept here so that no run copies onto the stack.

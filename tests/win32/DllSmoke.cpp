@@ -242,6 +242,11 @@ void CheckShortGame(const Exports& kr) {
   CheckInt(kr.KR_PlayMove(Pass), 0, "Black passes");
   CheckInt(kr.KR_IsGameOver(), 1, "two passes end the game");
   Check(kr.KR_GetFinalStatus() != nullptr, "KR_GetFinalStatus() with an instance is not null");
+  Check(kr.KR_GetExpectedOwner(C3On9x9) == 0.5f, "KR_GetExpectedOwner() before any run is 0.5");
+  kr.KR_ComputeFinalStatus();
+  CheckInt(kr.KR_GetFinalStatus()[0], 4, "final status of the pass point is neutral");
+  CheckInt(kr.KR_GetFinalScore() & 1, 1, "the final score has the parity of the komi");
+  Check(kr.KR_GetExpectedOwner(-1) == 0.0f, "KR_GetExpectedOwner(-1) answers as the frame");
   kr.KR_NewGame();
   CheckInt(kr.KR_GetStone(C3On9x9), 0, "KR_NewGame() empties the board");
   CheckInt(kr.KR_GetKomi(), 13, "KR_NewGame() keeps the komi");

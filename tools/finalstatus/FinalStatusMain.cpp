@@ -2,12 +2,13 @@
 // the library's exports, computes the final status of each final position and
 // compares our score with the recorded result.
 //
-//   kairo-final-status FILE [COUNT] [FIRST] [--list]
+//   kairo-final-status FILE [COUNT] [FIRST] [--list | --show]
 //
 // FILE is a collection with one game per line; COUNT counted games are taken
 // (default 2000), starting at line FIRST (default 0). Prints the share with
 // the same winner, the share with the exact margin and the distribution of
-// the differences; --list also prints every disagreement with its game line.
+// the differences; --list also prints every disagreement with its game line,
+// --show the disagreement's final position with our status of every point.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,17 +29,47 @@ bool ReadNumber(const char* text, int& value) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: kairo-final-status FILE [COUNT] [FIRST] [--list]\n");
+  std::fprintf(stderr, "usage: kairo-final-status FILE [COUNT] [FIRST] [--list | --show]\n");
   return 2;
+}
+
+// The final position, top row first: stones that stay '#' and 'O', dead
+// stones 'x' and 'o', black and white territory 'b' and 'w', neutral '.',
+// undecided '?' (on a stone '!' and '@'), neutral stones '%' and '&'.
+void ShowStatus(int size) {
+  const int stride = size + 2;
+  const int* status = KR_GetFinalStatus();
+  for (int r = size; r >= 1; --r) {
+    std::printf("%3d ", r);
+    for (int c = 1; c <= size; ++c) {
+      const int p = r * stride + c, s = status[p];
+      const int stone = KR_GetStone(p);
+      char ch = "#b" "Ow" ".?"[s < 0 || s > 5 ? 5 : s];
+      if (stone == 1) ch = s == 0 ? '#' : s == 3 ? 'x' : s == 5 ? '!' : '%';
+      if (stone == 2) ch = s == 2 ? 'O' : s == 1 ? 'o' : s == 5 ? '@' : '&';
+      std::printf(" %c", ch);
+    }
+    std::printf("\n");
+  }
+  std::printf("     ");
+  for (int c = 0; c < size; ++c) std::printf(" %c", "ABCDEFGHJKLMNOPQRSTUVWXYZ"[c]);
+  std::printf("\n  prisoners: black stones %d, white stones %d\n\n", KR_GetPrisoners(0),
+              KR_GetPrisoners(1));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<const char*> args;
-  bool list = false;
+  bool list = false, show = false;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--list") == 0) list = true; else args.push_back(argv[i]);
+    if (std::strcmp(argv[i], "--list") == 0) {
+      list = true;
+    } else if (std::strcmp(argv[i], "--show") == 0) {
+      list = show = true;
+    } else {
+      args.push_back(argv[i]);
+    }
   }
   int count = 2000, first = 0;
   if (args.empty() || args.size() > 3) return Usage();
@@ -66,6 +97,7 @@ int main(int argc, char** argv) {
       if (list && ours != recorded)
         std::printf("line %d: ours %+.1f, recorded %s\n", lineNumber, ours * 0.5,
                     game.Result.c_str());
+      if (show && ours != recorded) ShowStatus(game.Size);
     }
   }
   if (skipped) std::printf("%d lines did not parse\n", skipped);

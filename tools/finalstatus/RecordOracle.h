@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -56,6 +57,7 @@ inline bool ReplayThroughExports(const sgf::Game& game, std::string& error) {
 
 // Our counts against the records' over a set of counted games.
 struct Tally {
+  int Unreplayed = 0;  // counted games whose moves were refused
   int Games = 0;
   int SameWinner = 0;
   int ExactMargin = 0;
@@ -73,6 +75,7 @@ struct Tally {
   void Print(std::FILE* out) const {
     std::fprintf(out, "%d counted games: same winner %.2f%%, exact margin %.2f%%\n", Games,
                  100 * SameWinnerShare(), 100 * ExactMarginShare());
+    if (Unreplayed) std::fprintf(out, "%d counted games left out: a move was refused\n", Unreplayed);
     std::fprintf(out, "difference (ours - recorded, points): games\n");
     for (const auto& [d, n] : Differences) std::fprintf(out, "  %+6.1f: %d\n", d * 0.5, n);
   }
@@ -84,7 +87,10 @@ struct Tally {
 inline bool CompareWithRecord(const sgf::Game& game, Tally& tally, int& ours, int& recorded) {
   if (!CountedResult(game.Result, recorded)) return false;
   std::string error;
-  if (!ReplayThroughExports(game, error)) return false;
+  if (!ReplayThroughExports(game, error)) {
+    ++tally.Unreplayed;
+    return false;
+  }
   KR_ComputeFinalStatus();
   ours = KR_GetFinalScore();
   tally.Add(ours, recorded);
