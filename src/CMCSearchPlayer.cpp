@@ -78,6 +78,7 @@ void CMCSearchPlayer::Reset() {
 }
 
 int CMCSearchPlayer::ComputeFinalStatus(const CBoard& board, int status[P]) {
+  std::lock_guard<std::mutex> guard(TerritoryLock);
   // Reseeded first, so that a position always gets the same answer.
   TerritoryPlayer.Seed(0);
   return TerritoryPlayer.ComputeFinalStatus(board, status);
@@ -264,7 +265,11 @@ int CMCSearchPlayer::TerritoryGreedyStep(const CBoard& board, const CBoard& root
   const float v = rootEntry->GetValue();
   if (!(v < LossThreshold || v > WinThreshold || board.Passes >= 1)) return move;
   Greedy = root;
-  const int greedy = TerritoryPlayer.GenerateMove(Greedy);
+  int greedy;
+  {
+    std::lock_guard<std::mutex> guard(TerritoryLock);
+    greedy = TerritoryPlayer.GenerateMove(Greedy);
+  }
   Log << "TG: Territory-greedy move: " << PointText(greedy) << " (eval = " << v << ")\n";
   // A lost game, or an open one after the opponent's pass: no verification.
   if (v <= WinThreshold) return greedy;

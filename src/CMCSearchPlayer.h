@@ -89,6 +89,9 @@ class CMCSearchPlayer : public CGoPlayer {
   CSearchLog Log;
   CThreadSet Threads;
   CTerritoryPlayer TerritoryPlayer;
+  // Guards TerritoryPlayer: a search's territory-greedy step and the host's
+  // final status and ownership queries reach it from different threads.
+  std::mutex TerritoryLock;
 
   // Name of the stopping rule that ended the last search ("" when none ran)
   // and the playouts of its batches.

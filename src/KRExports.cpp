@@ -3,6 +3,7 @@
 #include "KRExports.h"
 
 #include <memory>
+#include <mutex>
 #include <new>
 
 #include "CEngine.h"
@@ -189,16 +190,19 @@ int KR_MoveShape() {
   return ClassifyLastMove(Engine->CurrentBoard);
 }
 
-// Reads the territory player's last counts without the lock: 0.5 before any
+// Reads the territory player's last counts without the instance lock, so
+// during a search too, but never while a run is changing them: 0.5 before any
 // run, the frame's answer for a point outside the array.
 float KR_GetExpectedOwner(int point) {
   if (!Engine) return 0.0f;
+  std::lock_guard<std::mutex> territory(Engine->Player.TerritoryLock);
   return static_cast<float>(Engine->Player.TerritoryPlayer.ExpectedOwner(point));
 }
 
 float KR_GetExpectedScore() {
   if (!Engine) return 0.0f;
   CLock guard(&Engine->Lock);
+  std::lock_guard<std::mutex> territory(Engine->Player.TerritoryLock);
   return static_cast<float>(Engine->Player.TerritoryPlayer.ExpectedScore(Engine->CurrentBoard));
 }
 

@@ -2,8 +2,10 @@
 # Installs the Debian packages the build and the tests need, skipping those
 # already present. Runs apt-get only when something is missing.
 set -euo pipefail
-packages=(cmake g++ make pkg-config python3 libgtest-dev libgmock-dev googletest libbenchmark-dev gnugo
-          clang-14 libclang-rt-14-dev)
+packages=(cmake g++ make pkg-config python3 libgtest-dev libgmock-dev googletest libbenchmark-dev gnugo)
+if [ "${KAIRO_FUZZ:-0}" = 1 ]; then
+  packages+=(clang-14 libclang-rt-14-dev llvm-14)
+fi
 if [ "${KAIRO_WIN32:-0}" = 1 ]; then
   packages+=(g++-mingw-w64-i686-posix wine wine32:i386 lld)
 fi

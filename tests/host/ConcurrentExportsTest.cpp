@@ -1,12 +1,14 @@
 // Several host threads on the locked exports of one build at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <random>
 #include <thread>
 #include <vector>
 
 #include "KR-Multi.h"
+#include "TestScale.h"
 
 namespace {
 
@@ -76,6 +78,42 @@ TEST(ConcurrentExports, LockedCallsFromSeveralThreadsLeaveAConsistentGame) {
   EXPECT_EQ(entries, played - undone);
   for (int p = 0; p < 121; ++p) ASSERT_NE(KR_GetStone(p), 1);
   EXPECT_EQ(KR_GetPlayerToMove(), 0);
+  KR_Destroy();
+}
+
+
+// The final status and the ownership queries share the territory player with
+// a search's territory-greedy step, which runs after the opponent's pass: the
+// host may call them during the search, and every answer must be whole.
+TEST(ConcurrentExports, FinalStatusAndOwnershipDuringASearchThatPlaysTerritoryGreedy) {
+  KR_Initialize();
+  ASSERT_TRUE(KR_SetBoardSize(9, 9));
+  for (int p : {3 * 11 + 3, 7 * 11 + 7, 3 * 11 + 7, 7 * 11 + 3, 0}) ASSERT_EQ(KR_PlayMove(p), 0);
+  std::atomic<bool> searching{true};
+  std::atomic<int> badOwner{0}, badScore{0}, badStatus{0};
+  std::thread reader([&] {
+    while (searching) {
+      KR_ComputeFinalStatus();
+      const int* status = KR_GetFinalStatus();
+      for (int p = 0; p < 121; ++p) {
+        float owner = KR_GetExpectedOwner(p);
+        if (!(owner >= 0.0f && owner <= 1.0f)) ++badOwner;
+        if (status[p] < 0 || status[p] > 5) ++badStatus;
+      }
+      float score = KR_GetExpectedScore();
+      if (!(score >= -2.0f * 81 - 20 && score <= 2.0f * 81 + 20)) ++badScore;
+    }
+  });
+  const int searches = std::max(2, kairo::testing::Scaled(12, 48));
+  for (int i = 0; i < searches; ++i) {
+    int move = KR_SelectMove(40, 0, 0, 0, 1 + i % 2);
+    EXPECT_GE(move, 0);
+  }
+  searching = false;
+  reader.join();
+  EXPECT_EQ(badOwner, 0);
+  EXPECT_EQ(badScore, 0);
+  EXPECT_EQ(badStatus, 0);
   KR_Destroy();
 }
 

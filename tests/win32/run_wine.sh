@@ -4,7 +4,9 @@
 # import library), and runs the DLL smoke host under Wine, headless: once
 # loading the DLL at run time, once linked through the kit's import library
 # and run beside the kit's DLL, and once linked through an MSVC-format import
-# library that lld-link makes from the kit's .def as MSVC's lib /def: does.
+# library that lld-link makes from the kit's .def as MSVC's lib /def: does;
+# then a short soak of self-play games through the DLL (KAIRO_WINE_SOAK: the
+# soak's arguments, default "8 1 2000 4000 2"; "none" skips it).
 # Prints one line per failed check, closes with "N passed, M failed" (the
 # table checks and the smoke host's checks together) and exits nonzero on
 # any failure.
@@ -197,6 +199,25 @@ if [ -d "$scratch/$kit/bin" ]; then
   else
     cat "$scratch/lib.log"
     fail "no host linked through an MSVC-format import library made from KR-Multi.def"
+  fi
+fi
+
+# A short soak through the DLL: complete games, memory and time per game.
+soak_args=${KAIRO_WINE_SOAK:-8 1 2000 4000 2}
+if [ "$soak_args" != none ]; then
+  # shellcheck disable=SC2086
+  (cd "$build" && timeout 900 wine kairo-soak.exe $soak_args) \
+    >"$scratch/soak.out" 2>"$scratch/soak.err" </dev/null
+  status=$?
+  tr -d '\r' <"$scratch/soak.out" >"$scratch/soak.txt"
+  grep -E '^[0-9]+x[0-9]+ summary|^FAIL' "$scratch/soak.txt"
+  closing=$(tail -n 1 "$scratch/soak.txt")
+  if [[ $closing =~ ^([0-9]+)\ passed,\ ([0-9]+)\ failed$ ]] && [ "$status" -eq 0 ]; then
+    pass
+  else
+    tail -n 20 "$scratch/soak.txt"
+    tr -d '\r' <"$scratch/soak.err" | tail -n 20
+    fail "kairo-soak.exe $soak_args (exit status $status)"
   fi
 fi
 finish
