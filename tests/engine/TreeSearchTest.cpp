@@ -2,6 +2,7 @@
 // sharing one tree, checked from scratch by the tree checker.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -68,7 +69,9 @@ TEST(TreeSearch, OneThreadKeepsTheTreeSound) {
 // counts every playout of every thread.
 TEST(TreeSearch, ThreadsSharingOneTreeKeepItSound) {
   constexpr int Threads = 4;
-  const int playouts = Scaled(N == 19 ? 400 : 1000, 10000);
+  // Enough playouts even under the sanitizers for the root's busiest child to
+  // get a node of its own, whatever the priors.
+  const int playouts = std::max(Scaled(N == 19 ? 400 : 1000, 10000), 200);
   auto position = Position(1);
   auto tree = std::make_unique<CMCTree>();
   tree->Clear(1 << 17);
