@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "AllocationCount.h"
+#include "BenchPositions.h"
 #include "CBoard.h"
 #include "CRandomPlayer.h"
 #include "OwnedBoard.h"
@@ -14,23 +15,8 @@ namespace {
 
 using namespace KR_NS;
 
-using Owned = OwnedBoard;
-
-std::unique_ptr<Owned> EmptyBoard() {
-  auto o = std::make_unique<Owned>();
-  o->board.Komi = 13;
-  return o;
-}
-
-// The policy's own game from the empty board, stopped at a third of the board.
-std::unique_ptr<Owned> MiddleGame() {
-  auto o = EmptyBoard();
-  CRandomPlayer player;
-  player.Seed(11);
-  while (o->board.MoveCount < A / 3) player.GenerateMove(o->board);
-  o->board.Passes = 0;
-  return o;
-}
+using KR_NS::bench::EmptyBoard;
+using KR_NS::bench::MiddleGame;
 
 void RunPlayouts(benchmark::State& state, const CBoard& start) {
   auto b = std::make_unique<CBoard>();

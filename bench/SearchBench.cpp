@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "AllocationCount.h"
+#include "BenchPositions.h"
 #include "CBoard.h"
 #include "CMCTree.h"
 #include "CRandomPlayer.h"
@@ -19,21 +20,8 @@ namespace {
 
 using namespace KR_NS;
 
-std::unique_ptr<OwnedBoard> EmptyBoard() {
-  auto o = std::make_unique<OwnedBoard>();
-  o->board.Komi = 13;
-  return o;
-}
-
-// The policy's own game from the empty board, stopped at a third of the board.
-std::unique_ptr<OwnedBoard> MiddleGame() {
-  auto o = EmptyBoard();
-  CRandomPlayer player;
-  player.Seed(11);
-  while (o->board.MoveCount < A / 3) player.GenerateMove(o->board);
-  o->board.Passes = 0;
-  return o;
-}
+using KR_NS::bench::EmptyBoard;
+using KR_NS::bench::MiddleGame;
 
 void RunSearch(benchmark::State& state, CBoard& root) {
   kairo::AttachLearnedTables();

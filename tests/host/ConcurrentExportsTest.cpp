@@ -7,37 +7,11 @@
 #include <thread>
 #include <vector>
 
+#include "HostPosition.h"
 #include "KR-Multi.h"
 #include "TestScale.h"
 
 namespace {
-
-// Every string on the board has a liberty, seen through KR_GetStone.
-bool EveryStringHasALiberty(int width) {
-  const int s = width + 2;
-  std::vector<int> seen(s * s, 0);
-  for (int p = 0; p < s * s; ++p) {
-    int c = KR_GetStone(p);
-    if ((c != 1 && c != 2) || seen[p]) continue;
-    bool liberty = false;
-    std::vector<int> stack{p};
-    seen[p] = 1;
-    while (!stack.empty()) {
-      int q = stack.back();
-      stack.pop_back();
-      for (int d : {1, -1, s, -s}) {
-        int v = KR_GetStone(q + d);
-        if (v == 0) liberty = true;
-        if (v == c && !seen[q + d]) {
-          seen[q + d] = 1;
-          stack.push_back(q + d);
-        }
-      }
-    }
-    if (!liberty) return false;
-  }
-  return true;
-}
 
 TEST(ConcurrentExports, LockedCallsFromSeveralThreadsLeaveAConsistentGame) {
   KR_Initialize();
@@ -71,7 +45,7 @@ TEST(ConcurrentExports, LockedCallsFromSeveralThreadsLeaveAConsistentGame) {
   // way back to the empty board is a legal one.
   int entries = 0;
   while (true) {
-    ASSERT_TRUE(EveryStringHasALiberty(9));
+    ASSERT_TRUE(kairo::testing::EveryStringHasALiberty(9));
     if (KR_Undo() != 0) break;
     ++entries;
   }

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "HostPosition.h"
 #include "KR-Multi.h"
 
 namespace kairo::stress {
@@ -38,38 +39,6 @@ struct StressResult {
   int RecordEntries = -1;  // counted by taking everything back at the end
   std::vector<std::string> Failures;
 };
-
-namespace detail {
-
-// Every string on the board has a liberty, seen through KR_GetStone (only
-// meaningful while no other thread changes the game).
-inline bool EveryStringHasALiberty(int width) {
-  const int s = width + 2;
-  std::vector<int> colour(s * s), seen(s * s, 0);
-  for (int p = 0; p < s * s; ++p) colour[p] = KR_GetStone(p);
-  for (int p = 0; p < s * s; ++p) {
-    if ((colour[p] != 1 && colour[p] != 2) || seen[p]) continue;
-    bool liberty = false;
-    std::vector<int> stack{p};
-    seen[p] = 1;
-    while (!stack.empty()) {
-      int q = stack.back();
-      stack.pop_back();
-      for (int d : {1, -1, s, -s}) {
-        int v = colour[q + d];
-        if (v == 0) liberty = true;
-        if (v == colour[p] && !seen[q + d]) {
-          seen[q + d] = 1;
-          stack.push_back(q + d);
-        }
-      }
-    }
-    if (!liberty) return false;
-  }
-  return true;
-}
-
-}  // namespace detail
 
 inline StressResult RunStress(const StressOptions& o) {
   StressResult result;
@@ -191,7 +160,7 @@ inline StressResult RunStress(const StressOptions& o) {
   // position on the way back to the empty board is legal.
   int entries = 0;
   while (true) {
-    if (!detail::EveryStringHasALiberty(o.Width)) {
+    if (!kairo::testing::EveryStringHasALiberty(o.Width)) {
       fail("a string without liberty " + std::to_string(entries) + " entries from the end");
       break;
     }
