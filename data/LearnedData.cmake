@@ -24,7 +24,7 @@ endmacro()
 # tree (again whenever the archive changes) and embeds the expanded files.
 set(KAIRO_PATTERN_ARCHIVE "${PROJECT_SOURCE_DIR}/data/PatternTables.tar.xz")
 set(KAIRO_PATTERN_DIR "${PROJECT_BINARY_DIR}/data")
-if(EXISTS "${KAIRO_PATTERN_ARCHIVE}")
+if(EXISTS "${KAIRO_PATTERN_ARCHIVE}" AND NOT KAIRO_PROVISIONAL_DATA)
   file(SHA256 "${KAIRO_PATTERN_ARCHIVE}" _kairo_archive_hash)
   set(_kairo_stamp "${KAIRO_PATTERN_DIR}/PatternTables.sha256")
   set(_kairo_expanded "")
@@ -64,7 +64,21 @@ kairo_embed_sized(kairo_pattern_table_10 ${KAIRO_PATTERN_PREFIX}PatternTable10.b
 kairo_embed_sized(kairo_pattern_table_11 ${KAIRO_PATTERN_PREFIX}PatternTable11.bin 65536)
 kairo_embed_sized(kairo_playout_table_a  data/PlayoutTableA.bin  524288)
 kairo_embed_sized(kairo_playout_table_b  data/PlayoutTableB.bin  1048576)
-# Gammas of the standard feature set: 78443 floats of 4 bytes.
-kairo_embed_sized(kairo_gammas           data/Gammas.bin         313772)
+# Gammas of the standard feature set: 78443 floats of 4 bytes. The provisional
+# build takes the given small-feature gammas and 1.0 for every pattern gamma.
+if(KAIRO_PROVISIONAL_DATA)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  set(KAIRO_GAMMAS "${PROJECT_BINARY_DIR}/data/ProvisionalGammas.bin")
+  file(MAKE_DIRECTORY "${PROJECT_BINARY_DIR}/data")
+  execute_process(COMMAND "${Python3_EXECUTABLE}" "${PROJECT_SOURCE_DIR}/tools/gammas/make_gammas.py"
+                          "${KAIRO_GAMMAS}" RESULT_VARIABLE _kairo_gammas_status)
+  if(NOT _kairo_gammas_status EQUAL 0)
+    message(FATAL_ERROR "tools/gammas/make_gammas.py failed")
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tools/gammas/make_gammas.py")
+else()
+  set(KAIRO_GAMMAS data/Gammas.bin)
+endif()
+kairo_embed_sized(kairo_gammas           ${KAIRO_GAMMAS}         313772)
 # Playout weights of the 2166 shapes: uint32 each.
 kairo_embed_sized(kr_shape_weight data/ShapeWeight.bin 8664)
