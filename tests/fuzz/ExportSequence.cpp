@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <sstream>
 
@@ -109,9 +110,12 @@ class Runner {
   void ExpectEq(T got, T want, const char* what) {
     if (!(got == want)) Fail(what, ": got ", got, ", expected ", want);
   }
+  // KAIRO_FUZZ_TRACE=1 prints every call, to read what a failing input did.
   void Call(const std::string& text) {
     ++calls_;
     call_ = text;
+    static const bool trace = std::getenv("KAIRO_FUZZ_TRACE") != nullptr;
+    if (trace) std::fprintf(stderr, "%d: %s\n", calls_, text.c_str());
   }
   static std::string Args(const char* name, int a) {
     return std::string(name) + "(" + std::to_string(a) + ")";
@@ -285,6 +289,8 @@ class Runner {
   void PlayMove(int p) {
     Call(Args("KR_PlayMove", p));
     int answer = KR_PlayMove(p);
+    static const bool trace = std::getenv("KAIRO_FUZZ_TRACE") != nullptr;
+    if (trace) std::fprintf(stderr, "  answer %d\n", answer);
     if (!initialized_) {
       ExpectEq(answer, -1, "answer without instance");
       return;
@@ -497,6 +503,25 @@ class Runner {
     if (std::labs(static_cast<long>(finalScore_)) > bound) Fail("final score ", finalScore_);
   }
 
+  // Consecutive passes at the end of the replayed game. The replay puts a
+  // White pass before a handicap stone when White is to move, and a stone on
+  // an occupied or frame point is not placed, so that pass can be the last
+  // play of the position.
+  int TrailingPasses() const {
+    int passes = 0;
+    const Snapshot* before = &base_;
+    for (const RecordEntry& e : record_) {
+      if (e.Handicap) {
+        if (before->ToMove != 0) ++passes;
+        if (e.After.Stones != before->Stones) passes = 0;
+      } else {
+        passes = e.Point == 0 ? passes + 1 : 0;
+      }
+      before = &e.After;
+    }
+    return passes;
+  }
+
   int HandicapEntries() const {
     int n = 0;
     for (const RecordEntry& e : record_) n += e.Handicap;
@@ -527,9 +552,7 @@ class Runner {
       return;
     }
     size_t n = record_.size();
-    bool twoPasses = n >= 2 && !record_[n - 1].Handicap && record_[n - 1].Point == 0 &&
-                     !record_[n - 2].Handicap && record_[n - 2].Point == 0;
-    ExpectEq(over, twoPasses ? 1 : 0, "KR_IsGameOver");
+    ExpectEq(over, TrailingPasses() >= 2 ? 1 : 0, "KR_IsGameOver");
     if (shape & ~0x7d7ef) Fail("KR_MoveShape set bits ", shape);
     if (n > 0 && !record_.back().Handicap && record_.back().Point == 0)
       ExpectEq(shape, 0, "KR_MoveShape after a pass");

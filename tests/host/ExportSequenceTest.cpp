@@ -67,6 +67,13 @@ TEST(ExportSequence, WrittenSequencesKeepEveryCheck) {
       .Move(3, 3).Op(op::OpSetMemorySize).Byte(0x80).Op(op::OpDestroy).Move(3, 3).Op(op::OpUndo)
       .Op(op::OpGameQueries).Op(op::OpStone).Point(0).Op(op::OpInitialize).Move(3, 3).Op(op::OpInitialize)
       .Op(op::OpPrisoners).Byte(7).Op(op::OpExpectedOwner).Point(0xe002).Op(op::OpNewGame);
+  // Handicap stones added in the middle of a game while White is to move: the
+  // replay puts a White pass first; on an empty point the stone follows, on
+  // an occupied point it is not placed, so one more pass ends the game.
+  cases.push_back({"handicap mid-game", SequenceWriter(9)});
+  cases.back().w.Move(3, 3).Op(op::OpHandicap).Point(op::OnBoardCode(5, 5, 9)).Op(op::OpGameQueries)
+      .Op(op::OpPass).Op(op::OpGameQueries).Move(7, 7).Op(op::OpHandicap).Point(op::OnBoardCode(3, 3, 9))
+      .Op(op::OpGameQueries).Op(op::OpPass).Op(op::OpGameQueries).Op(op::OpUndo).Op(op::OpGameQueries);
   // The calls that run playouts: a search with its move played, the final status.
   cases.push_back({"playouts", SequenceWriter(9, true)});
   cases.back().w.Move(5, 5).Op(op::OpSelectAndPlay).Byte(8).Byte(1).Byte(0).Op(op::OpPass)
