@@ -1,6 +1,7 @@
 // Searched playouts per second of KR_SelectMove (1 and 8 threads, a fixed
-// playout budget from an opening position off the book), and the start-up
-// time of loading the library plus KR_Initialize.
+// playout budget from an opening position off the book), a whole-board read
+// through KR_GetStone, and the start-up time of loading the library plus
+// KR_Initialize.
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>
@@ -32,6 +33,21 @@ void BM_SelectMove(benchmark::State& state) {
   KR_NS::KR_Destroy();
 }
 BENCHMARK(BM_SelectMove)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What a host's redraw costs: KR_GetStone of every point, each call taking
+// and releasing the instance lock.
+void BM_GetStoneWholeBoard(benchmark::State& state) {
+  KR_NS::KR_Initialize();
+  KR_NS::KR_PlayMove(Point(3, 3));
+  for (auto _ : state) {
+    int sum = 0;
+    for (int p = 0; p < P; ++p) sum += KR_NS::KR_GetStone(p);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * P);
+  KR_NS::KR_Destroy();
+}
+BENCHMARK(BM_GetStoneWholeBoard);
 
 #if KR_N == 19
 // dlopen runs the library's static initialisers (row, key and pattern tables)

@@ -49,16 +49,22 @@ CEvent::~CEvent() {
 }
 
 void CEvent::Wait() {
+  if (Signalled.exchange(0) == 1) return;
   bool failed = pthread_mutex_lock(&Mutex) != 0;
-  while (!failed && !Signalled) failed = pthread_cond_wait(&Signal, &Mutex) != 0;
-  Signalled = false;
+  // Counted before the flag is tested again: a Set that stores the flag after
+  // this test sees the waiter and signals under the mutex, which this thread
+  // holds until it waits.
+  Waiters.fetch_add(1);
+  while (!failed && Signalled.exchange(0) == 0) failed = pthread_cond_wait(&Signal, &Mutex) != 0;
+  Waiters.fetch_sub(1);
   failed = pthread_mutex_unlock(&Mutex) != 0 || failed;
   FatalIf(failed, "dw == WAIT_FAILED", Source, WaitLine);
 }
 
 void CEvent::Set() {
+  Signalled.store(1);
+  if (Waiters.load() == 0) return;
   bool failed = pthread_mutex_lock(&Mutex) != 0;
-  Signalled = true;
   failed = pthread_cond_signal(&Signal) != 0 || failed;
   failed = pthread_mutex_unlock(&Mutex) != 0 || failed;
   FatalIf(failed, "!b", Source, SetLine);

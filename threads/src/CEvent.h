@@ -6,6 +6,8 @@
 #include <windows.h>
 #else
 #include <pthread.h>
+
+#include <atomic>
 #endif
 
 namespace kairo {
@@ -26,9 +28,14 @@ class CEvent {
 #if defined(_WIN32)
   HANDLE hEvent;
 #else
+  // The signalled state is an atomic flag, so that an uncontended Wait is one
+  // exchange and a Set with nobody waiting one store: the instance lock is
+  // taken for every query a host makes. The mutex and condition variable are
+  // only used when a thread has to wait.
   pthread_mutex_t Mutex;
   pthread_cond_t Signal;
-  bool Signalled = true;
+  std::atomic<int> Signalled{1};
+  std::atomic<int> Waiters{0};
 #endif
 };
 
