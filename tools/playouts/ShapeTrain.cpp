@@ -73,8 +73,8 @@ struct Options {
   std::string Games = "../shared/data/sgf19/train-01.sgf";
   std::string Out = "data/ShapeWeight.bin";
   std::string TableA, TableB;  // written when the patterns are learned
-  int GameCount = 2000;
-  int Iterations = 40;
+  int GameCount = 10000;
+  int Iterations = 20;
   int Threads = 4;
   int MinCount = 20;  // occurrences a pattern needs to be learned
 };
@@ -364,8 +364,8 @@ int Usage(std::ostream& out, int code) {
          "pattern factors of playout tables A and B, from 19x19 expert games by\n"
          "minorization-maximization over the policy's candidates and board pool.\n"
          "  --games FILE       collection, one game per line (../shared/data/sgf19/train-01.sgf)\n"
-         "  --count N          games read from its start (2000)\n"
-         "  --iterations N     MM iterations (40)\n"
+         "  --count N          games read from its start (10000)\n"
+         "  --iterations N     MM iterations (20)\n"
          "  --threads N        threads that replay the games and sum the iterations (4)\n"
          "  --min-count N      occurrences a pattern needs to be learned (20)\n"
 
