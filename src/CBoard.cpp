@@ -552,8 +552,9 @@ void CBoard::UpdateAtariBits(int p) {
 
 void CBoard::UpdateWeights(int p) {
   const int code = tShapeCode[p];
-  const int w[2] = {static_cast<int>(kairo::ShapeWeightOf(code)),
-                    static_cast<int>(kairo::ShapeWeightOf(kairo::SwapColours(code)))};
+  const uint32_t* table = SettlingWeights ? kairo::SettlingShapeWeight : kairo::ShapeWeight;
+  const int w[2] = {static_cast<int>(table[kairo::ShapeId[code]]),
+                    static_cast<int>(table[kairo::ShapeId[kairo::SwapColours(code)]])};
   for (int side = 0; side < 2; ++side) {
     WeightBlock& block = Weights[side];
     const int d = w[side] - block.tPointWeight[p];
@@ -561,6 +562,14 @@ void CBoard::UpdateWeights(int p) {
     block.tRowWeight[row(p)] += d;
     block.tPointWeight[p] = w[side];
   }
+}
+
+void CBoard::UseSettlingWeights() {
+  SettlingWeights = true;
+  for (int p = 0; p < P; ++p)
+    if (tBoard[p] == EMPTY) UpdateWeights(p);
+  for (int i = 0; i < Kos; ++i)
+    if (tBoard[tKo[i]] == EMPTY) ZeroWeight(ToMove + 1, tKo[i]);
 }
 
 void CBoard::ZeroWeight(int colour, int p) {

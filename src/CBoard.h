@@ -85,6 +85,9 @@ class CBoard {
   // last stone move and whether that move gave its point a first code.
   int UndoPasses;
   bool UndoFirstCode;
+  // The playout weights come from the settling table instead of the trained
+  // one (UseSettlingWeights).
+  bool SettlingWeights;
 
   // Stores the history pointer, zeroes both weight blocks and clears the board.
   void AttachHistory(History* history);
@@ -112,6 +115,9 @@ class CBoard {
   int ComputeShapeCode(int p) const;
   void UpdateAtariBits(int p);
   void UpdateWeights(int p);
+  // Draws the playout weights from the settling table from now on (copies of
+  // the board keep it): recomputes every empty point and keeps the ko bans.
+  void UseSettlingWeights();
   void ZeroWeight(int colour, int p);
   // Shape property word of p's code from the view of the side to move.
   uint32_t ShapeProperties(int p) const;

@@ -17,6 +17,7 @@ int16_t ShapeId[ShapeCodes];
 uint32_t ShapeProperty[ShapeCount];
 int32_t ShapeSmallestCode[ShapeCount];
 uint32_t ShapeWeight[ShapeCount];
+uint32_t SettlingShapeWeight[ShapeCount];
 
 namespace {
 
@@ -138,6 +139,11 @@ void LoadWeights() {
     if (ShapeProperty[s] & (EyeShape | SuicideShape)) ShapeWeight[s] = 0;
 }
 
+void BuildSettlingWeights() {
+  for (int s = 0; s < ShapeCount; ++s)
+    SettlingShapeWeight[s] = ShapeProperty[s] & (EyeShape | SuicideShape) ? 0 : RuleShapeWeight(s);
+}
+
 void BuildShapeTable() {
   static TransformTables tt;
   BuildTransformTables(tt);
@@ -160,6 +166,7 @@ void BuildShapeTable() {
   }
   FatalIf(count != ShapeCount, "ShapeCount != Shapes", "src/CMiniPatterns", 580);
   LoadWeights();
+  BuildSettlingWeights();
 }
 
 // Built before the ordinary static initialisers of every unit, so that
@@ -237,6 +244,33 @@ uint32_t ComputeShapeProperty(int code) {
     w |= FollowUpShape;
   if (libs == 1 && oppAtari == 0 && nOwn == 0) w |= SingleLibShape;
   return w;
+}
+
+uint32_t RuleShapeWeight(int shape) {
+  switch (shape) {
+    case 0: return 701;
+    case 1: return 797;
+    case 2: return 1344;
+    case 5: return 8495;
+    case 7: return 16601;
+  }
+  const uint32_t property = ShapeProperty[shape];
+  const int code = ShapeSmallestCode[shape];
+  if (property & (EyeShape | SuicideShape)) return 1;
+  if (property & CaptureShape) return 102972;
+  int stones = 0, edges = 0;
+  bool ownAtari = false;
+  for (int k = 0; k < 8; ++k) {
+    const int v = Ring(code, k);
+    if (v == OWN || v == OPP) ++stones;
+    if (IsDirect(k)) {
+      if (v == EDGE) ++edges;
+      if (v == OWN && AtariOf(code, k)) ownAtari = true;
+    }
+  }
+  if (ownAtari) return 40000;
+  if (property & SelfAtariShape) return 40;
+  return 701u * (1 + stones) / (1 + edges);
 }
 
 }  // namespace kairo

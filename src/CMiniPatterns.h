@@ -46,6 +46,19 @@ extern uint32_t ShapeProperty[ShapeCount];
 extern int32_t ShapeSmallestCode[ShapeCount];
 // Playout weight of each shape; 0 for eyes and suicide points.
 extern uint32_t ShapeWeight[ShapeCount];
+// The weights of the rule below, which playouts that must settle the board
+// (the territory player's) draw with; 0 for eyes and suicide points.
+extern uint32_t SettlingShapeWeight[ShapeCount];
+
+// The rule weight of a shape, seen by the player to move as colour 1:
+// shapes 0, 1, 2, 5, 7 have their known weights 701, 797, 1344, 8495, 16601;
+// a capture point 102972; a point next to an own stone in atari 40000; a
+// self-atari point 40; eyes and suicide points 1; any other point 701 x (1 +
+// stones among its eight neighbours) div (1 + off-board points among its four
+// direct neighbours). It captures what is in atari, saves what is attacked,
+// shuns self-atari and fills the points next to stones, so its playouts take
+// dead stones off and fill the board out to its final owners.
+uint32_t RuleShapeWeight(int shape);
 
 // The code seen by the other colour: black and white exchanged in every ring
 // position; empty, frame and the atari marks kept.

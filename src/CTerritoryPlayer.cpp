@@ -88,8 +88,13 @@ void CTerritoryPlayer::Run(const CBoard& board, bool selecting) {
   // Only the selection reads the strengths.
   if (selecting) PatternPlayer.GetMoveStrengths(board);
   PlayoutsDone = 0;
+  // The playouts judge who owns what in the end, so they draw with the
+  // settling weights: the trained ones imitate expert choices, which leave
+  // too many invaders alive when the game is played out.
+  Start = board;
+  Start.UseSettlingWeights();
   while (PlayoutsDone < PlayoutsPerRun) {
-    Work = board;
+    Work = Start;
     int m;
     if (selecting && CandidateCount > 0) {
       m = SelectFirstMove();

@@ -98,6 +98,7 @@ class CTerritoryPlayer : public CGoPlayer {
   bool Legal(const CBoard& board, int p);
 
   // Scratch boards, kept here so that no run copies onto the stack.
+  CBoard Start;     // the given position, drawing with the settling weights
   CBoard Work;      // the playout board
   CBoard Trial;     // legality trials of the candidates
   CBoard Refined;   // the refinement's play-out of undecided points

@@ -124,7 +124,8 @@ inline std::string CheckBoard(const CBoard& b) {
       int want = 0;
       if (OnBoard(p) && b.tBoard[p] == EMPTY && !(ko[p] && side == b.ToMove)) {
         const int c = side == 0 ? code[p] : kairo::SwapColours(code[p]);
-        want = static_cast<int>(kairo::ShapeWeight[kairo::ShapeId[c]]);
+        const uint32_t* table = b.SettlingWeights ? kairo::SettlingShapeWeight : kairo::ShapeWeight;
+        want = static_cast<int>(table[kairo::ShapeId[c]]);
       }
       if (ko[p] && side == b.ToMove && w.tPointWeight[p] != 0) fault("ko point with weight", p);
       if (w.tPointWeight[p] != want)

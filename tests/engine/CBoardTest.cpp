@@ -87,6 +87,25 @@ TEST(CBoard, CaptureOnTheLastLibertyMakesAKo) {
   EXPECT_EQ(CheckBoard(b), "");
 }
 
+// The settling table (the territory player's) replaces the trained weights
+// of every empty point, keeps the ko ban, and stays with copies and moves.
+TEST(CBoard, SettlingWeightsReplaceTheTrainedOnesAndKeepTheKoBan) {
+  auto t = TestBoard::Make();
+  CBoard& b = t->board;
+  Place(b, {".#O.",
+            "#O.O",
+            ".#O."});
+  ASSERT_EQ(b.Play(At("C2"), 0), At("C2"));
+  b.UseSettlingWeights();
+  EXPECT_EQ(CheckBoard(b), "");
+  EXPECT_EQ(WhiteWeight(b, "B2"), 0);
+  EXPECT_EQ(BlackWeight(b, "E5"), static_cast<int>(kairo::RuleShapeWeight(0)));
+  auto copy = std::make_unique<CBoard>(b);
+  for (const char* p : {"G7", "B2", "F5"}) ASSERT_NE(copy->Play(At(p), 0), 0) << p;
+  EXPECT_TRUE(copy->SettlingWeights);
+  EXPECT_EQ(CheckBoard(*copy), "");
+}
+
 TEST(CBoard, SuicideIsRefusedAndChangesNothing) {
   struct Case {
     const char* what;

@@ -236,13 +236,15 @@ TEST(NodeChildren, PositionWithOnlyThePassHasOneChild) {
 // Black's four stones on the edge die in a ladder up the edge: new nodes
 // make White's first atari a likely playout move. With a black stone up the
 // edge the ladder fails and nothing changes. (A lone stone would not count:
-// its shape is a dead shape.)
+// its shape is a dead shape.) The weights come from the fixed rule table,
+// where the attack point weighs less than the raise.
 TEST(NodeWeights, LadderCapturableStringsRaiseTheAttackWeight) {
   for (bool broken : {false, true}) {
     SCOPED_TRACE(broken ? "broken ladder" : "working ladder");
     auto position = diagram::Draw({broken ? "# . . ." : ". . . .", ". . . .", "# O . .", "# O . .",
                                    "# O . .", "# . . ."},
                                   0);
+    position->board.UseSettlingWeights();
     const CBoard& board = position->board;
     LadderRead read;
     ReadLadder(read, board, diagram::At("A1"));

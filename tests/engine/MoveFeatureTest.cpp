@@ -22,6 +22,16 @@ struct Expect {
   int Level;
 };
 
+// The ladder reader tries the attacker's liberty of higher playout weight
+// first, so where both liberties capture, the ladder move a feature marks
+// follows the shape weights. Such positions draw their weights from the
+// fixed rule table, not from the trained one.
+std::unique_ptr<features::Position> WithRuleWeights(std::unique_ptr<features::Position> position) {
+  position->board.UseSettlingWeights();
+  position->Rate();
+  return position;
+}
+
 void ExpectLevels(const features::Position& position, const char* feature,
                   std::initializer_list<Expect> expected) {
   for (const Expect& e : expected)
@@ -116,10 +126,13 @@ TEST(MoveFeatures, ExtensionLevels) {
                        "O # O .",
                        ". . . ."}, 1, {"G7", "pass", "G6"}),
                "Extension", {{"B1", 2}});
-  // 4: a stone at B2 would have two liberties and be caught in a ladder.
+  // 4: a stone at B2 would have two liberties and be caught in a ladder. The
+  // level counts only shapes the playouts like (above the empty point's
+  // weight); with Black's C1 on its diagonal B2 is one in the rule table and
+  // in the trained one.
   ExpectLevels(*Place({". O . .",
                        ". . O .",
-                       ". . . ."}, 1, {"G7", "pass", "G6"}),
+                       ". . # ."}, 1, {"G7", "pass", "G6"}),
                "Extension", {{"B2", 4}, {"A2", 0}, {"B1", 0}});
 }
 
@@ -171,9 +184,9 @@ TEST(MoveFeatures, SelfAtariLevels) {
 // first move of a ladder that captures that string, which switches the
 // self-atari and the shape features off there.
 TEST(MoveFeatures, SelfAtariSharingTheLibertyAndLadderAtari) {
-  auto race = Place({"# # # . .",
-                     "O O O # .",
-                     ". . O # ."}, 1, {"G7", "pass", "G6"});
+  auto race = WithRuleWeights(Place({"# # # . .",
+                                     "O O O # .",
+                                     ". . O # ."}, 1, {"G7", "pass", "G6"}));
   EXPECT_EQ(race->context->SelfAtari[PointOfText("B1")], 2);
   EXPECT_EQ(race->context->SelfAtari[PointOfText("A1")], 2);
   ExpectLevels(*race, "SelfAtari", {{"B1", 2}, {"A1", 0}});
@@ -185,9 +198,9 @@ TEST(MoveFeatures, SelfAtariSharingTheLibertyAndLadderAtari) {
 // The geometric patterns of a point are read from size 0 up to the first size
 // missing from the tables; a ladder atari takes none of them.
 TEST(MoveFeatures, GeometricPatterns) {
-  auto race = Place({"# # # . .",
-                     "O O O # .",
-                     ". . O # ."}, 1, {"G7", "pass", "G6"});
+  auto race = WithRuleWeights(Place({"# # # . .",
+                                     "O O O # .",
+                                     ". . O # ."}, 1, {"G7", "pass", "G6"}));
   const int a1 = PointOfText("A1"), b1 = PointOfText("B1");
   std::vector<kairo::HandTable> tables;
   for (int k = 0; k < RingCount; ++k) tables.emplace_back(kairo::GeometricTableShapes[k].Mask, 16);

@@ -187,18 +187,15 @@ class PatternLookup : public testing::Test {
   void TearDown() override { kairo::AttachLearnedTables(); }
 };
 
-// The playout tables are not trained yet: every point weighs 1.
-TEST_F(PatternLookup, UntrainedPlayoutTablesWeighEveryPointOne) {
+// With the shipped playout tables, the all-empty neighbourhood is absent
+// from table A at every point of an empty board, wherever the edges are:
+// every point weighs 1.
+TEST_F(PatternLookup, EmptyBoardPointsWeighOne) {
   kairo::AttachLearnedTables();
-  for (uint32_t i = 0; i <= kairo::PlayoutTableA.Mask; ++i) {
-    if (kairo::PlayoutTableA.Entries[i].Key || kairo::PlayoutTableA.Entries[i].Value) {
-      GTEST_SKIP() << "the playout tables are trained";
-    }
-  }
-  auto b = RandomDiagramBoard(11, A / 2);
+  auto b = EmptyDiagramBoard();
   for (int p = 0; p < P; ++p) {
     if (b->tBoard[p] == EMPTY) {
-      EXPECT_EQ(PlayoutPatternWeight(*b, p), 1.0f);
+      EXPECT_EQ(PlayoutPatternWeight(*b, p), 1.0f) << PointText(p);
     }
   }
 }
@@ -245,10 +242,12 @@ TEST_F(PatternLookup, PlayoutWeightMultipliesTheTwoTables) {
 }
 
 // Every point's playout weight is found under its size-0 hash, edges and
-// corners included, with stones of every liberty count around.
+// corners included, with stones of every liberty count around (table B
+// empty).
 TEST_F(PatternLookup, PlayoutWeightOfEveryPointUsesItsNeighbourPattern) {
   auto b = RandomDiagramBoard(13, A / 2);
-  kairo::HandTable a(kairo::PlayoutTableAShape.Mask, 4);
+  kairo::HandTable a(kairo::PlayoutTableAShape.Mask, 4), none(kairo::PlayoutTableBShape.Mask, 4);
+  none.AttachTo(kairo::PlayoutTableB);
   std::vector<std::pair<uint64_t, float>> stored;
   for (int p = 0; p < P; ++p) {
     if (b->tBoard[p] != EMPTY) continue;
