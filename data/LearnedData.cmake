@@ -62,8 +62,18 @@ kairo_embed_sized(kairo_pattern_table_8  ${KAIRO_PATTERN_PREFIX}PatternTable8.bi
 kairo_embed_sized(kairo_pattern_table_9  ${KAIRO_PATTERN_PREFIX}PatternTable9.bin  65536)
 kairo_embed_sized(kairo_pattern_table_10 ${KAIRO_PATTERN_PREFIX}PatternTable10.bin 65536)
 kairo_embed_sized(kairo_pattern_table_11 ${KAIRO_PATTERN_PREFIX}PatternTable11.bin 65536)
-kairo_embed_sized(kairo_playout_table_a  data/PlayoutTableA.bin  524288)
-kairo_embed_sized(kairo_playout_table_b  data/PlayoutTableB.bin  1048576)
+# The provisional build draws its playouts with the rule's shape weights
+# (data/provisional/ShapeWeight.bin, what `kairo shapeweights` writes) and
+# empty playout tables.
+if(KAIRO_PROVISIONAL_DATA)
+  set(KAIRO_PLAYOUT_PREFIX "${PROJECT_BINARY_DIR}/data/absent-")
+  set(KAIRO_SHAPE_WEIGHTS data/provisional/ShapeWeight.bin)
+else()
+  set(KAIRO_PLAYOUT_PREFIX data/)
+  set(KAIRO_SHAPE_WEIGHTS data/ShapeWeight.bin)
+endif()
+kairo_embed_sized(kairo_playout_table_a  ${KAIRO_PLAYOUT_PREFIX}PlayoutTableA.bin  524288)
+kairo_embed_sized(kairo_playout_table_b  ${KAIRO_PLAYOUT_PREFIX}PlayoutTableB.bin  1048576)
 # Gammas of the standard feature set: 78443 floats of 4 bytes. The provisional
 # build takes the given small-feature gammas and 1.0 for every pattern gamma.
 if(KAIRO_PROVISIONAL_DATA)
@@ -81,4 +91,4 @@ else()
 endif()
 kairo_embed_sized(kairo_gammas           ${KAIRO_GAMMAS}         313772)
 # Playout weights of the 2166 shapes: uint32 each.
-kairo_embed_sized(kr_shape_weight data/ShapeWeight.bin 8664)
+kairo_embed_sized(kr_shape_weight ${KAIRO_SHAPE_WEIGHTS} 8664)
