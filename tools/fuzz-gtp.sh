@@ -11,7 +11,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 KAIRO_FUZZ=1 bash tools/install-deps.sh || exit 1
 cmake --preset fuzz >/dev/null || exit 1
-cmake --build --preset fuzz -j "${KAIRO_JOBS:-6}" --target kairo_gtp_fuzzer >/dev/null || exit 1
+cmake --build --preset fuzz -j "${KAIRO_JOBS:-$(nproc)}" --target kairo_gtp_fuzzer >/dev/null || exit 1
 fuzzer=build/fuzz/tools/kairo_gtp_fuzzer
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kairo-fuzz.XXXXXX")

@@ -23,7 +23,7 @@ artifacts=$root/build/fuzz/artifacts
 build() {
   KAIRO_FUZZ=1 bash tools/install-deps.sh
   cmake --preset "$1" >/dev/null
-  cmake --build --preset "$1" -j6 --target kairo_export_fuzzer >/dev/null
+  cmake --build --preset "$1" -j "$(nproc)" --target kairo_export_fuzzer >/dev/null
 }
 
 # Sums a statistic over the final-stats lines of the logs given.

@@ -1,12 +1,13 @@
 // Random games with the tactical annotations and the readers checked after
-// every move. KAIRO_HEAVY=1 plays many more games.
+// every move. KAIRO_HEAVY=1 plays many more games, the sanitizer builds an
+// eighth.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <random>
 
 #include "TacticsChecker.h"
+#include "TestScale.h"
 
 namespace {
 
@@ -35,8 +36,7 @@ int RandomMove(CBoard& b, std::mt19937& rng) {
 }
 
 TEST(TacticsRandomGames, AnnotationsAndReadersHoldAfterEveryMove) {
-  const bool heavy = std::getenv("KAIRO_HEAVY") != nullptr;
-  const int games = (heavy ? 1000 : 40) * 81 / A + 1;
+  const int games = kairo::testing::Scaled(40, 1000) * 81 / A + 1;
   struct Owner {
     History history;
     CBoard board;

@@ -45,6 +45,11 @@ TEST_F(SearchConcurrency, HostThreadsCallTheExportsDuringSearches) {
       }
     });
   }
+  // The searches start once the hosts are calling: on a busy machine the
+  // threads may start late, and the book answers the empty board at once.
+  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(30);
+  while (calls.load() < 3 && Clock::now() < deadline) std::this_thread::yield();
+  EXPECT_GE(calls.load(), 3) << "the host threads made no calls";
   for (int i = 0; i < searches; ++i) {
     const int move = KR_SelectMove(i % 3 ? 2000 : 0, i % 3 ? 0 : 1, 0, i % 2, 1 + i % 3);
     // A point of the 9x9 array, the pass or a resignation.
@@ -53,7 +58,6 @@ TEST_F(SearchConcurrency, HostThreadsCallTheExportsDuringSearches) {
   }
   done = true;
   for (std::thread& h : hosts) h.join();
-  EXPECT_GT(calls.load(), 0);
 }
 
 TEST_F(SearchConcurrency, StopThinkingEndsALongSearchWithinAboutABatch) {
