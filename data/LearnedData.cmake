@@ -62,10 +62,10 @@ kairo_embed_sized(kairo_pattern_table_8  ${KAIRO_PATTERN_PREFIX}PatternTable8.bi
 kairo_embed_sized(kairo_pattern_table_9  ${KAIRO_PATTERN_PREFIX}PatternTable9.bin  65536)
 kairo_embed_sized(kairo_pattern_table_10 ${KAIRO_PATTERN_PREFIX}PatternTable10.bin 65536)
 kairo_embed_sized(kairo_pattern_table_11 ${KAIRO_PATTERN_PREFIX}PatternTable11.bin 65536)
-# The provisional build draws its playouts with the rule's shape weights
+# The provisional builds draw their playouts with the rule's shape weights
 # (data/provisional/ShapeWeight.bin, what `kairo shapeweights` writes) and
 # empty playout tables.
-if(KAIRO_PROVISIONAL_DATA)
+if(KAIRO_PROVISIONAL_DATA OR KAIRO_PROVISIONAL_PLAYOUTS)
   set(KAIRO_PLAYOUT_PREFIX "${PROJECT_BINARY_DIR}/data/absent-")
   set(KAIRO_SHAPE_WEIGHTS data/provisional/ShapeWeight.bin)
 else()

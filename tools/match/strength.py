@@ -11,7 +11,7 @@ strength.png (win rate against playouts with 95% intervals, one panel per
 size; needs gnuplot).
 
 Example (what tools/strength.sh runs):
-  tools/match/strength.py --variant trained=build/release/tools/kairo \\
+  tools/match/strength.py --variant shipped=build/release/tools/kairo \\
       --variant provisional=build/provisional/tools/kairo \\
       --points 9:250,1000,4000,10000 --points 19:500,2000 --games 9:60 --games 19:16 \\
       --games-at 9:10000:100 -j 4 --out build/strength
