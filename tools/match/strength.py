@@ -109,7 +109,8 @@ def plot(rows, sizes, variants, out, opponent_name):
     script = [f"set terminal pngcairo size {560 * len(sizes)},480 font 'Sans,10'",
               f"set output '{png}'",
               f"set multiplot layout 1,{len(sizes)}",
-              "set logscale x", "set yrange [0:1]", "set grid", "set key top left",
+              "set logscale x", "set yrange [0:1]", "set offsets graph 0.05, graph 0.05, 0, 0",
+              "set grid", "set key top left",
               "set xlabel 'playouts per move'", f"set ylabel 'win rate against {opponent_name}'"]
     for size in sizes:
         series = [(v, data_files[(size, v)]) for v in variants if (size, v) in data_files]
