@@ -504,16 +504,20 @@ class Runner {
   }
 
   // Consecutive passes at the end of the replayed game. The replay puts a
-  // White pass before a handicap stone when White is to move, and a stone on
-  // an occupied or frame point is not placed, so that pass can be the last
-  // play of the position.
+  // White pass before a handicap stone when White is to move, a stone on an
+  // occupied or frame point is not placed, so that pass can be the last play
+  // of the position, and a handicap "stone" on point 0 is a Black pass.
   int TrailingPasses() const {
     int passes = 0;
     const Snapshot* before = &base_;
     for (const RecordEntry& e : record_) {
       if (e.Handicap) {
         if (before->ToMove != 0) ++passes;
-        if (e.After.Stones != before->Stones) passes = 0;
+        if (e.Point == 0) {
+          ++passes;
+        } else if (e.After.Stones != before->Stones) {
+          passes = 0;
+        }
       } else {
         passes = e.Point == 0 ? passes + 1 : 0;
       }

@@ -74,6 +74,11 @@ TEST(ExportSequence, WrittenSequencesKeepEveryCheck) {
   cases.back().w.Move(3, 3).Op(op::OpHandicap).Point(op::OnBoardCode(5, 5, 9)).Op(op::OpGameQueries)
       .Op(op::OpPass).Op(op::OpGameQueries).Move(7, 7).Op(op::OpHandicap).Point(op::OnBoardCode(3, 3, 9))
       .Op(op::OpGameQueries).Op(op::OpPass).Op(op::OpGameQueries).Op(op::OpUndo).Op(op::OpGameQueries);
+  // A handicap stone on a frame point is not placed either, and one on point
+  // 0 is a Black pass: with the White pass before it, the game is over.
+  cases.push_back({"handicap on the frame and on point 0", SequenceWriter(9)});
+  cases.back().w.Move(3, 3).Op(op::OpHandicap).Point(0xc005).Op(op::OpGameQueries)
+      .Op(op::OpHandicap).Point(0xc000).Op(op::OpGameQueries).Op(op::OpUndo).Op(op::OpGameQueries);
   // The calls that run playouts: a search with its move played, the final status.
   cases.push_back({"playouts", SequenceWriter(9, true)});
   cases.back().w.Move(5, 5).Op(op::OpSelectAndPlay).Byte(8).Byte(1).Byte(0).Op(op::OpPass)
