@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "CRandomPlayer.h"
+#include "playout/CRandomPlayer.h"
 #include "OwnedBoard.h"
 
 namespace KR_NS::bench {

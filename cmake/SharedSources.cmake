@@ -1,4 +1,4 @@
 set(KAIRO_SHARED_IN_SRC
-  src/CMiniPatterns.cpp)
+  src/board/CMiniPatterns.cpp)
 # Learned pattern tables and their record type: size-independent.
 list(APPEND KAIRO_SHARED_IN_SRC src/patterns/PatternWeightTable.cpp src/patterns/PatternTables.cpp)

@@ -5,9 +5,9 @@
 #include <atomic>
 #include <vector>
 
-#include "CBoard.h"
+#include "board/CBoard.h"
 #include "CEvent.h"
-#include "CMCSearchPlayer.h"
+#include "search/CMCSearchPlayer.h"
 
 namespace KR_NS {
 

@@ -7,11 +7,11 @@
 #include <new>
 
 #include "CEngine.h"
-#include "CRandomPlayer.h"
-#include "MoveShape.h"
-#include "Score.h"
-#include "PatternTables.h"
-#include "TimeBudget.h"
+#include "playout/CRandomPlayer.h"
+#include "territory/MoveShape.h"
+#include "board/Score.h"
+#include "patterns/PatternTables.h"
+#include "search/TimeBudget.h"
 
 namespace KR_NS {
 

@@ -4,7 +4,7 @@
 
 #include "KR-Multi.h"
 #include "KRExportList.h"
-#include "Geometry.h"
+#include "board/Geometry.h"
 
 namespace KR_NS {
 KR_EXPORT_LIST(KR_DECLARE_SIZE_OPERATION)

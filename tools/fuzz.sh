@@ -40,7 +40,7 @@ coverage() {
   LLVM_PROFILE_FILE="$prof/%p.profraw" build/fuzz-cov/tests/fuzz/kairo_export_fuzzer \
     -runs=0 "$@" >"$prof/run.log" 2>&1 || { tail -20 "$prof/run.log"; exit 1; }
   llvm-profdata-14 merge -sparse "$prof"/*.profraw -o "$prof/merged.profdata"
-  echo "coverage of src/, src/patterns/ and dispatch/ by $(ls "$@" | wc -l) corpus inputs:"
+  echo "coverage of src/ and dispatch/ by $(ls "$@" | wc -l) corpus inputs:"
   llvm-cov-14 report build/fuzz-cov/tests/fuzz/kairo_export_fuzzer -instr-profile="$prof/merged.profdata" \
     "$root/src" "$root/dispatch" | tail -n 1 |
     awk '{ printf "  lines %s, functions %s, regions %s\n", $10, $7, $4 }'

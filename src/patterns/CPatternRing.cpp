@@ -1,6 +1,6 @@
 // Builds the pattern distance and ring tables at load time. The ring
 // overflow check reports line 26 of this file, where it stands.
-#include "CPatternRing.h"
+#include "patterns/CPatternRing.h"
 
 #include "FatalError.h"
 

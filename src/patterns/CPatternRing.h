@@ -2,7 +2,7 @@
 // distance table and the twelve rings of points around every point.
 #pragma once
 
-#include "Geometry.h"
+#include "board/Geometry.h"
 
 namespace KR_NS {
 

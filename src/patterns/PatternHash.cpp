@@ -1,6 +1,6 @@
-#include "PatternHash.h"
+#include "patterns/PatternHash.h"
 
-#include "PatternTables.h"
+#include "patterns/PatternTables.h"
 
 namespace KR_NS {
 

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "CBoard.h"
-#include "CPatternRing.h"
-#include "PatternKeys.h"
+#include "board/CBoard.h"
+#include "patterns/CPatternRing.h"
+#include "patterns/PatternKeys.h"
 
 namespace KR_NS {
 

@@ -1,6 +1,6 @@
-#include "PatternKeys.h"
+#include "patterns/PatternKeys.h"
 
-#include "CRandom.h"
+#include "board/CRandom.h"
 
 namespace KR_NS {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Geometry.h"
+#include "board/Geometry.h"
 
 namespace KR_NS {
 

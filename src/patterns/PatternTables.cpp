@@ -1,4 +1,4 @@
-#include "PatternTables.h"
+#include "patterns/PatternTables.h"
 
 #include "LearnedData.h"
 

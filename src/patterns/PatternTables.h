@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "PatternWeightTable.h"
+#include "patterns/PatternWeightTable.h"
 
 namespace kairo {
 

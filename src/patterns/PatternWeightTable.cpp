@@ -1,4 +1,4 @@
-#include "PatternWeightTable.h"
+#include "patterns/PatternWeightTable.h"
 
 namespace kairo {
 

@@ -8,9 +8,9 @@
 #include <sstream>
 #include <string>
 
-#include "CBoard.h"
-#include "CMiniPatterns.h"
-#include "Zobrist.h"
+#include "board/CBoard.h"
+#include "board/CMiniPatterns.h"
+#include "board/Zobrist.h"
 
 namespace KR_NS {
 namespace testing {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "CBoard.h"
-#include "CRandom.h"
+#include "board/CBoard.h"
+#include "board/CRandom.h"
 #include "OwnedBoard.h"
 
 namespace KR_NS {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "CBoard.h"
-#include "CFeatureContext.h"
-#include "CFeatureSet.h"
+#include "board/CBoard.h"
+#include "features/CFeatureContext.h"
+#include "features/CFeatureSet.h"
 #include "DiagramBoard.h"
 
 namespace KR_NS {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "BoardFixture.h"
-#include "CTerritoryPlayer.h"
+#include "territory/CTerritoryPlayer.h"
 #include "GameReplay.h"
 #include "GnuGoVertex.h"
 #include "GtpClient.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "DiagramBoard.h"
-#include "Geometry.h"
+#include "board/Geometry.h"
 
 namespace KR_NS {
 namespace gtp {

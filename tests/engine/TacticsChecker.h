@@ -6,9 +6,9 @@
 
 #include <cstring>
 
-#include "CBoard.h"
-#include "LadderRead.h"
-#include "Tactics.h"
+#include "board/CBoard.h"
+#include "tactics/LadderRead.h"
+#include "tactics/Tactics.h"
 
 namespace KR_NS {
 namespace tactics_check {

@@ -13,11 +13,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "CBoard.h"
-#include "CFormalTerritory.h"
-#include "CMCTree.h"
-#include "CPatternPlayer.h"
-#include "CTransform.h"
+#include "board/CBoard.h"
+#include "playout/CFormalTerritory.h"
+#include "search/CMCTree.h"
+#include "features/CPatternPlayer.h"
+#include "board/CTransform.h"
 #include "OwnedBoard.h"
 
 namespace KR_NS {

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "CMCTree.h"
+#include "search/CMCTree.h"
 #include "DescentLoop.h"
 
 namespace KR_NS {

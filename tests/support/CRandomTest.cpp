@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "CRandom.h"
+#include "board/CRandom.h"
 
 namespace {
 

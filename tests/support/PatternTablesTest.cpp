@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "HandTable.h"
-#include "PatternTables.h"
-#include "PatternWeightTable.h"
+#include "patterns/PatternTables.h"
+#include "patterns/PatternWeightTable.h"
 
 // Each size build exports the key of a relative position; the builds share
 // every other name, so only these declarations are pulled in here.

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "CMiniPatterns.h"
+#include "board/CMiniPatterns.h"
 
 namespace {
 

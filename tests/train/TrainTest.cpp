@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "CFeatureSet.h"
-#include "CPFFeatures.h"
-#include "CTransform.h"
+#include "features/CFeatureSet.h"
+#include "features/CPFFeatures.h"
+#include "board/CTransform.h"
 #include "GameReplay.h"
 #include "GammaTrainer.h"
 #include "MoveRating.h"
 #include "PatternHarvest.h"
-#include "PatternHash.h"
-#include "PatternTables.h"
+#include "patterns/PatternHash.h"
+#include "patterns/PatternTables.h"
 #include "SgfReader.h"
 #include "TestScale.h"
 

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "CBoard.h"
-#include "CTransform.h"
+#include "board/CBoard.h"
+#include "board/CTransform.h"
 #include "DiagramBoard.h"
 #include "OwnedBoard.h"
 

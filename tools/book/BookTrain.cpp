@@ -37,16 +37,16 @@
 #include <vector>
 
 #include "BookSource.h"
-#include "CGOBook.h"
-#include "CHashEntry.h"
-#include "CMCNode.h"
-#include "CMCSearchPlayer.h"
-#include "CTransform.h"
-#include "Geometry.h"
+#include "book/CGOBook.h"
+#include "search/CHashEntry.h"
+#include "search/CMCNode.h"
+#include "search/CMCSearchPlayer.h"
+#include "board/CTransform.h"
+#include "board/Geometry.h"
 #include "GtpClient.h"
 #include "OwnedBoard.h"
 #include "Subcommands.h"
-#include "TimeControl.h"
+#include "player/TimeControl.h"
 
 namespace KR_NS {
 namespace book {

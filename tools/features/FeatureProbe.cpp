@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "CFeatureContext.h"
-#include "CPatternPlayer.h"
+#include "features/CFeatureContext.h"
+#include "features/CPatternPlayer.h"
 #include "GameReplay.h"
-#include "PatternTables.h"
+#include "patterns/PatternTables.h"
 
 namespace KR_NS {
 

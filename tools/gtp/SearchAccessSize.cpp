@@ -4,8 +4,8 @@
 #include <mutex>
 
 #include "CEngine.h"
-#include "CHashEntry.h"
-#include "CMCNode.h"
+#include "search/CHashEntry.h"
+#include "search/CMCNode.h"
 #include "SearchAccess.h"
 
 namespace KR_NS {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "CMiniPatterns.h"
+#include "board/CMiniPatterns.h"
 #include "Subcommands.h"
 
 using namespace kairo;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "DiagramBoard.h"
-#include "PatternTables.h"
+#include "patterns/PatternTables.h"
 #include "ProbeSections.h"
 #include "OwnedBoard.h"
 

@@ -2,8 +2,8 @@
 #include <iomanip>
 #include <ostream>
 
-#include "PatternHash.h"
-#include "PatternTables.h"
+#include "patterns/PatternHash.h"
+#include "patterns/PatternTables.h"
 #include "ProbeSections.h"
 
 namespace KR_NS {

@@ -5,7 +5,7 @@
 
 #include <iosfwd>
 
-#include "CBoard.h"
+#include "board/CBoard.h"
 
 namespace KR_NS {
 

@@ -2,10 +2,10 @@
 // what the readers say about the string or the empty point named.
 #include <ostream>
 
-#include "CMiniPatterns.h"
-#include "LadderRead.h"
+#include "board/CMiniPatterns.h"
+#include "tactics/LadderRead.h"
 #include "ProbeSections.h"
-#include "Tactics.h"
+#include "tactics/Tactics.h"
 
 namespace KR_NS {
 

@@ -54,13 +54,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "CBoard.h"
-#include "CMiniPatterns.h"
-#include "CRandomPlayer.h"
+#include "board/CBoard.h"
+#include "board/CMiniPatterns.h"
+#include "playout/CRandomPlayer.h"
 #include "GameReplay.h"
 #include "OwnedBoard.h"
 #include "PatternHarvest.h"
-#include "PatternTables.h"
+#include "patterns/PatternTables.h"
 #include "SgfReader.h"
 #include "Subcommands.h"
 

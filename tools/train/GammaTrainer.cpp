@@ -6,10 +6,10 @@
 #include <memory>
 #include <ostream>
 
-#include "CFeatureContext.h"
+#include "features/CFeatureContext.h"
 #include "FatalError.h"
 #include "GameReplay.h"
-#include "PatternTables.h"
+#include "patterns/PatternTables.h"
 
 namespace KR_NS {
 

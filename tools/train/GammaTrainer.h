@@ -8,7 +8,7 @@
 #include <iosfwd>
 #include <vector>
 
-#include "CFeatureSet.h"
+#include "features/CFeatureSet.h"
 #include "TrainSupport.h"
 
 namespace KR_NS {

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <vector>
 
-#include "CPatternPlayer.h"
+#include "features/CPatternPlayer.h"
 #include "GameReplay.h"
 
 namespace KR_NS {

@@ -6,7 +6,7 @@
 
 #include <iosfwd>
 
-#include "CFeatureSet.h"
+#include "features/CFeatureSet.h"
 #include "TrainSupport.h"
 
 namespace KR_NS {

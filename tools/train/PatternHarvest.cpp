@@ -8,8 +8,8 @@
 #include <string>
 
 #include "GameReplay.h"
-#include "PatternHash.h"
-#include "PatternKeys.h"
+#include "patterns/PatternHash.h"
+#include "patterns/PatternKeys.h"
 
 namespace KR_NS {
 

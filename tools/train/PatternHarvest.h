@@ -7,9 +7,9 @@
 #include <iosfwd>
 #include <vector>
 
-#include "CBoard.h"
-#include "CPatternRing.h"
-#include "PatternTables.h"
+#include "board/CBoard.h"
+#include "patterns/CPatternRing.h"
+#include "patterns/PatternTables.h"
 #include "TrainSupport.h"
 
 namespace KR_NS {

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "CFeatureSet.h"
-#include "CPFFeatures.h"
+#include "features/CFeatureSet.h"
+#include "features/CPFFeatures.h"
 #include "GammaTrainer.h"
 #include "MoveRating.h"
 #include "PatternHarvest.h"
-#include "PatternTables.h"
+#include "patterns/PatternTables.h"
 #include "TrainSupport.h"
 
 namespace KR_NS {
