@@ -1,21 +1,29 @@
 // kairo final-status: replays the counted games of an SGF collection through
-// the library's exports, computes the final status of each final position and
-// compares our score with the recorded result.
+// the library's exports, judges each final position and compares our score
+// with the recorded result, for the program's judge and for the library's
+// KR_ComputeFinalStatus alike.
 //
-//   kairo final-status FILE [COUNT] [FIRST] [--list | --show]
+//   kairo final-status FILE [COUNT] [FIRST] [--list | --show] [--jobs J] [--area]
 //
 // FILE is a collection with one game per line; COUNT counted games are taken
-// (default 2000), starting at line FIRST (default 0). Prints the share with
-// the same winner, the share with the exact margin and the distribution of
-// the differences; --list also prints every disagreement with its game line,
-// --show the disagreement's final position with our status of every point.
+// (default 2000), starting at line FIRST (default 0). Prints, for the judge
+// and the library, the share with the same winner, the share with the exact
+// margin and the distribution of the differences, and the judge's time per
+// position; --list also prints every game where the judge disagrees with the
+// record, --show the disagreement's final position with the judge's status
+// of every point. --jobs J shares the games out to J processes.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
+#include "FinalStatusJudge.h"
 #include "RecordOracle.h"
 #include "Subcommands.h"
 
@@ -30,19 +38,20 @@ bool ReadNumber(const char* text, int& value) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: kairo final-status FILE [COUNT] [FIRST] [--list | --show]\n"
-                       "Replays COUNT (default 2000) counted games of the collection FILE from game FIRST\n"
-                       "through the exports and compares our final score with the recorded result;\n"
-                       "--list names every disagreement, --show also draws our statuses.\n");
+  std::fprintf(stderr,
+               "usage: kairo final-status FILE [COUNT] [FIRST] [--list | --show] [--jobs J]\n"
+               "Replays COUNT (default 2000) counted games of the collection FILE from game FIRST\n"
+               "through the exports and compares the judge's and the library's final scores\n"
+               "with the recorded result; --list names every disagreement of the judge, --show\n"
+               "also draws its statuses; --jobs J runs J processes.\n");
   return 2;
 }
 
 // The final position, top row first: stones that stay '#' and 'O', dead
 // stones 'x' and 'o', black and white territory 'b' and 'w', neutral '.',
 // undecided '?' (on a stone '!' and '@'), neutral stones '%' and '&'.
-void ShowStatus(int size) {
+void ShowStatus(int size, const int* status) {
   const int stride = size + 2;
-  const int* status = KR_GetFinalStatus();
   for (int r = size; r >= 1; --r) {
     std::printf("%3d ", r);
     for (int c = 1; c <= size; ++c) {
@@ -63,15 +72,74 @@ void ShowStatus(int size) {
 
 }  // namespace
 
+// One counted game: its line, the recorded margin, the judge's and the
+// library's scores (half points) and the judge's time.
+struct GameLine {
+  int Line = 0, Recorded = 0, Judge = 0, Library = 0;
+  double Seconds = 0;
+};
+
+// Judges the counted games of lines [first, ...) with line % jobs == part,
+// up to count of them; writes one line per game to out (and the listings to
+// stdout).
+int JudgeGames(const char* file, int count, int first, int part, int jobs, bool list, bool show,
+               bool area, std::FILE* out, int& unreplayed, int& skipped) {
+  std::ifstream in(file);
+  if (!in) return -1;
+  KR_Initialize();
+  std::string line, error;
+  int games = 0;
+  kairo::judge::Options options;
+  options.AreaScoring = area;
+  for (int lineNumber = 0; games < count && std::getline(in, line); ++lineNumber) {
+    if (lineNumber < first || lineNumber % jobs != part) continue;
+    std::vector<kairo::sgf::Game> parsed;
+    if (!kairo::sgf::ParseCollection(line, parsed, error)) {
+      ++skipped;
+      continue;
+    }
+    for (const kairo::sgf::Game& game : parsed) {
+      int recorded = 0;
+      if (!kairo::finalstatus::CountedResult(game.Result, recorded)) continue;
+      if (!kairo::finalstatus::ReplayThroughExports(game, error)) {
+        ++unreplayed;
+        continue;
+      }
+      kairo::judge::Verdict verdict;
+      if (!kairo::judge::JudgeCurrentGame(options, verdict)) continue;
+      ++games;
+      std::fprintf(out, "%d %d %d %d %.4f\n", lineNumber, recorded, verdict.Score,
+                   verdict.LibraryScore, verdict.Seconds);
+      if (list && verdict.Score != recorded) {
+        std::printf("line %d: ours %+.1f (library %+.1f), recorded %s; %d playouts, %d play-outs, "
+                    "%zu dead, %zu seki, %zu dame, %zu unfinished, %zu disputed\n",
+                    lineNumber, verdict.Score * 0.5, verdict.LibraryScore * 0.5,
+                    game.Result.c_str(), verdict.Playouts, verdict.PlayOuts, verdict.Dead.size(),
+                    verdict.Seki.size(), verdict.Dame.size(), verdict.Unfinished.size(),
+                    verdict.Disputed.size());
+        if (show) ShowStatus(game.Size, verdict.Status.data());
+        std::fflush(stdout);
+      }
+    }
+  }
+  KR_Destroy();
+  return games;
+}
+
 int FinalStatusMain(int argc, char** argv) {
   std::vector<const char*> args;
-  bool list = false, show = false;
+  bool list = false, show = false, area = false;
+  int jobs = 1;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0) return Usage(), 0;
     if (std::strcmp(argv[i], "--list") == 0) {
       list = true;
     } else if (std::strcmp(argv[i], "--show") == 0) {
       list = show = true;
+    } else if (std::strcmp(argv[i], "--area") == 0) {
+      area = true;
+    } else if (std::strcmp(argv[i], "--jobs") == 0) {
+      if (i + 1 >= argc || !ReadNumber(argv[++i], jobs) || jobs < 1 || jobs > 256) return Usage();
     } else {
       args.push_back(argv[i]);
     }
@@ -80,33 +148,76 @@ int FinalStatusMain(int argc, char** argv) {
   if (args.empty() || args.size() > 3) return Usage();
   if (args.size() >= 2 && !ReadNumber(args[1], count)) return Usage();
   if (args.size() >= 3 && !ReadNumber(args[2], first)) return Usage();
-  std::ifstream in(args[0]);
-  if (!in) {
+  if (!std::ifstream(args[0])) {
     std::fprintf(stderr, "cannot read %s\n", args[0]);
     return 1;
   }
-  KR_Initialize();
-  kairo::finalstatus::Tally tally;
-  std::string line, error;
-  int skipped = 0;
-  for (int lineNumber = 0; tally.Games < count && std::getline(in, line); ++lineNumber) {
-    if (lineNumber < first) continue;
-    std::vector<kairo::sgf::Game> games;
-    if (!kairo::sgf::ParseCollection(line, games, error)) {
-      ++skipped;
-      continue;
+  // Each process takes every jobs-th line and its share of the count; the
+  // games come back as text lines through a pipe each.
+  std::vector<std::FILE*> pipes;
+  std::vector<pid_t> children;
+  std::fflush(stdout);
+  for (int part = 0; part < jobs; ++part) {
+    int fds[2];
+    if (pipe(fds) != 0) return std::perror("pipe"), 1;
+    const pid_t child = fork();
+    if (child < 0) return std::perror("fork"), 1;
+    if (child == 0) {
+      close(fds[0]);
+      std::FILE* out = fdopen(fds[1], "w");
+      int unreplayed = 0, skipped = 0;
+      const int share = count / jobs + (part < count % jobs ? 1 : 0);
+      JudgeGames(args[0], share, first, part, jobs, list, show, area, out, unreplayed, skipped);
+      std::fprintf(out, "end %d %d\n", unreplayed, skipped);
+      std::fclose(out);
+      std::fflush(stdout);
+      _exit(0);
     }
-    for (const kairo::sgf::Game& game : games) {
-      int ours = 0, recorded = 0;
-      if (!kairo::finalstatus::CompareWithRecord(game, tally, ours, recorded)) continue;
-      if (list && ours != recorded)
-        std::printf("line %d: ours %+.1f, recorded %s\n", lineNumber, ours * 0.5,
-                    game.Result.c_str());
-      if (show && ours != recorded) ShowStatus(game.Size);
+    close(fds[1]);
+    pipes.push_back(fdopen(fds[0], "r"));
+    children.push_back(child);
+  }
+  kairo::finalstatus::Tally judge, library;
+  std::vector<GameLine> lines;
+  int skipped = 0;
+  for (std::FILE* in : pipes) {
+    char text[256];
+    while (std::fgets(text, sizeof text, in)) {
+      GameLine g;
+      int u = 0, k = 0;
+      if (std::sscanf(text, "end %d %d", &u, &k) == 2) {
+        judge.Unreplayed += u;
+        library.Unreplayed += u;
+        skipped += k;
+      } else if (std::sscanf(text, "%d %d %d %d %lf", &g.Line, &g.Recorded, &g.Judge, &g.Library,
+                             &g.Seconds) == 5) {
+        lines.push_back(g);
+      }
+    }
+    std::fclose(in);
+  }
+  for (pid_t child : children) waitpid(child, nullptr, 0);
+  double total = 0, most = 0;
+  int changed = 0, fixed = 0, broken = 0;
+  for (const GameLine& g : lines) {
+    judge.Add(g.Judge, g.Recorded);
+    library.Add(g.Library, g.Recorded);
+    total += g.Seconds;
+    most = std::max(most, g.Seconds);
+    if (g.Judge != g.Library) {
+      ++changed;
+      fixed += g.Judge == g.Recorded;
+      broken += g.Library == g.Recorded;
     }
   }
   if (skipped) std::printf("%d lines did not parse\n", skipped);
-  tally.Print(stdout);
-  KR_Destroy();
+  std::printf("judge: ");
+  judge.Print(stdout);
+  std::printf("library (KR_ComputeFinalStatus): ");
+  library.Print(stdout);
+  std::printf("the judge changed %d scores: %d now exact, %d exact before\n", changed, fixed,
+              broken);
+  if (!lines.empty())
+    std::printf("judge time per position: mean %.3f s, most %.3f s\n", total / lines.size(), most);
   return 0;
 }

@@ -1,0 +1,559 @@
+// The final-status judge of one size build, compiled once per size like the
+// engine: works on the build's boards and territory players.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "CEngine.h"
+#include "CEvent.h"
+#include "FinalStatusJudge.h"
+#include "FinalStatusJudgeSize.h"
+#include "territory/CTerritoryPlayer.h"
+
+namespace KR_NS {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// A stone is clear once this share of the playouts agrees on its owner.
+constexpr double ClearShare = 0.85;
+// Playouts per extra run and the most the extra runs may reach.
+constexpr int ExtraRunPlayouts = 100;
+constexpr int MostPlayouts = N == 19 ? 600 : 1000;
+// Careful play-outs of an unclear position, and the playouts of each move.
+constexpr int MostPlayOuts = 6;
+constexpr int SearchPlayouts = 64;
+// The reading of enclosed areas: their size, its depth and its positions.
+constexpr int MostAreaPoints = 8;
+constexpr int ReadingDepth = 24;
+
+double DefaultSeconds() { return N == 19 ? 1.0 : N == 13 ? 0.5 : 0.2; }
+
+}  // namespace
+
+struct CFinalStatusJudge::Counts {
+  int Black[P] = {};
+  int White[P] = {};
+  int Neutral[P] = {};
+  int Total = 0;
+
+  void Add(const CTerritoryPlayer& t) {
+    for (int p = 0; p < P; ++p) {
+      Black[p] += t.BlackCount[p];
+      White[p] += t.WhiteCount[p];
+      Neutral[p] += t.NeutralCount[p];
+    }
+    Total += t.PlayoutsDone;
+  }
+  // Share of the playouts that left the stone of colour c at p standing.
+  double Stays(int p, int c) const {
+    return Total ? (c == BLACK ? Black[p] : White[p]) / static_cast<double>(Total) : 0.5;
+  }
+};
+
+CFinalStatusJudge::CFinalStatusJudge()
+    : Estimator(std::make_unique<CTerritoryPlayer>()),
+      Mover(std::make_unique<CTerritoryPlayer>()),
+      Sum(std::make_unique<Counts>()),
+      Hist(std::make_unique<History>()),
+      Given(std::make_unique<CBoard>()),
+      Work(std::make_unique<CBoard>()),
+      Boards(ReadingDepth) {}
+
+CFinalStatusJudge::~CFinalStatusJudge() = default;
+
+void CFinalStatusJudge::Strings(const CBoard& b) {
+  // String of each stone as the list of its stones, by the board's ids.
+  StringOf.assign(P, -1);
+  Members.clear();
+  for (int p = 0; p < P; ++p) {
+    const int c = b.tBoard[p];
+    if (c != BLACK && c != WHITE) continue;
+    const int id = b.tString[p];
+    if (StringOf[id] < 0) {
+      StringOf[id] = static_cast<int>(Members.size());
+      Members.emplace_back();
+    }
+    StringOf[p] = StringOf[id];
+    Members[StringOf[p]].push_back(p);
+  }
+}
+
+double CFinalStatusJudge::StringShare(int s) const {
+  double sum = 0;
+  const int c = Given->tBoard[Members[s][0]];
+  for (int p : Members[s]) sum += Sum->Stays(p, c);
+  return sum / Members[s].size();
+}
+
+bool CFinalStatusJudge::CanFill(const CBoard& b, int p, int colour) {
+  // Whether colour may play p without leaving its stone in atari (a capture
+  // always may).
+  *Work = b;
+  Work->ToMove = colour - 1;
+  Work->Kos = 0;
+  if (Work->tBoard[p] != EMPTY || !Work->PlayStone(p, AllowRepetition)) return false;
+  return Work->CapturedStones > 0 || Work->tLibs[Work->tString[p]] >= 2;
+}
+
+bool CFinalStatusJudge::SekiPoint(const CBoard& b, int p) {
+  // An empty point next to stones of both colours that neither may fill.
+  bool black = false, white = false;
+  for (int d : Dir4) {
+    black |= b.tBoard[p + d] == BLACK;
+    white |= b.tBoard[p + d] == WHITE;
+  }
+  return black && white && !CanFill(b, p, BLACK) && !CanFill(b, p, WHITE);
+}
+
+int CFinalStatusJudge::SearchedMove(CBoard& b) {
+  // The territory player's first-move search over every legal move and the
+  // pass, SearchPlayouts playouts; the most tried move is played.
+  CTerritoryPlayer& t = *Mover;
+  t.Candidates[0] = PASS;
+  t.CandidateCount = 1;
+  t.CollectCandidates(b);
+  t.Run(b, true);
+  int best = PASS;
+  for (int p = P - 1; p > 0; --p)
+    if (t.FirstMoveCount[p] > t.FirstMoveCount[best]) best = p;
+  if (!b.Play(best, 0)) {
+    best = PASS;
+    b.Play(PASS, 0);
+  }
+  return best;
+}
+
+bool CFinalStatusJudge::PlayOut(const CBoard& start, int firstSide, int seed,
+                                Clock::time_point deadline, std::vector<char>& survived) {
+  // Both sides play searched moves, passes allowed, until two passes in a
+  // row; then each unclear string has survived when its stones still stand
+  // and the playouts of the end position leave them to their colour (or they
+  // touch a point of a seki).
+  CBoard board = start;  // the play-out's own board
+  Mover->Seed(seed);
+  Mover->PlayoutsPerRun = SearchPlayouts;
+  board.Passes = 0;
+  if (board.ToMove != firstSide) {
+    board.Play(PASS, 0);
+    board.Passes = 0;
+  }
+  const int most = std::min(A, 2 * start.Empties + 20);
+  for (int moves = 0; board.Passes < 2; ++moves) {
+    if (moves >= most || Clock::now() > deadline) return false;
+    SearchedMove(board);
+  }
+  Mover->Run(board, false);
+  survived.assign(Members.size(), 0);
+  for (int s : Unclear) {
+    const int c = start.tBoard[Members[s][0]];
+    int standing = 0, owned = 0;
+    for (int p : Members[s]) {
+      if (board.tBoard[p] != c) continue;
+      ++standing;
+      const int own = c == BLACK ? Mover->BlackCount[p] : Mover->WhiteCount[p];
+      const int other = c == BLACK ? Mover->WhiteCount[p] : Mover->BlackCount[p];
+      if (own > other) ++owned;
+    }
+    bool alive = 2 * standing > static_cast<int>(Members[s].size()) &&
+                 2 * owned > static_cast<int>(Members[s].size());
+    if (!alive && 2 * standing > static_cast<int>(Members[s].size())) {
+      for (int p : Members[s])
+        for (int d : Dir4)
+          if (board.tBoard[p + d] == EMPTY && SekiPoint(board, p + d)) alive = true;
+    }
+    survived[s] = alive;
+  }
+  return true;
+}
+
+int CFinalStatusJudge::Solve(int depth, int passes) {
+  // Whether the attacker captures the target string from Boards[depth]:
+  // 1 yes, 0 no, -1 not known within the limits. Moves are the empty points
+  // of the area and the pass; two passes in a row end the fight.
+  CBoard& b = Boards[depth];
+  if (b.tBoard[Target] != TargetColour) return 1;
+  if (passes >= 2) return 0;
+  if (depth + 1 >= static_cast<int>(Boards.size()) || ++Nodes > MostNodes) return -1;
+  const uint64_t key = b.StoneHash ^ (b.ToMove ? 0x9e3779b97f4a7c15ull : 0) ^
+                       (static_cast<uint64_t>(passes) << 62) ^
+                       (b.Kos ? static_cast<uint64_t>(b.tKo[0]) * 0x100000001b3ull : 0);
+  const auto known = Solved.find(key);
+  if (known != Solved.end()) return known->second;
+  const bool attacking = ColourOfSide(b.ToMove) != TargetColour;
+  bool unknown = false;
+  int result = attacking ? 0 : 1;
+  for (size_t i = 0; i <= Area.size(); ++i) {
+    const int m = i < Area.size() ? Area[i] : PASS;
+    if (m != PASS && b.tBoard[m] != EMPTY) continue;
+    CBoard& next = Boards[depth + 1];
+    next = b;
+    if (!next.Play(m, 0)) continue;
+    const int r = Solve(depth + 1, m == PASS ? passes + 1 : 0);
+    if (r < 0) {
+      unknown = true;
+    } else if (attacking && r == 1) {
+      result = 1;
+      break;
+    } else if (!attacking && r == 0) {
+      result = 0;
+      break;
+    }
+  }
+  if (unknown && result == (attacking ? 0 : 1)) result = -1;
+  if (result >= 0) Solved[key] = result;
+  return result;
+}
+
+int CFinalStatusJudge::Fight(const CBoard& b, int target, int toMove) {
+  Target = target;
+  TargetColour = b.tBoard[target];
+  Solved.clear();
+  Nodes = 0;
+  Boards[0] = b;
+  Boards[0].Passes = 0;
+  Boards[0].Kos = 0;
+  if (Boards[0].ToMove != toMove) {
+    Boards[0].Play(PASS, 0);
+    Boards[0].Passes = 0;
+  }
+  return Solve(0, 0);
+}
+
+void CFinalStatusJudge::SettleEnclosed(const CBoard& b, std::vector<int>& forced) {
+  // An area of at most MostAreaPoints points (empty points and stones of the
+  // other colour) that strings of one colour enclose, those strings having
+  // no liberty outside it: the fight inside is read out for both sides to
+  // move first. Dead even when the enclosing side moves first: the
+  // enclosing strings are dead and the stones inside live; alive even when
+  // the other side moves first: they live.
+  const int* t = b.tBoard;
+  std::vector<int> seen(P, 0);
+  for (int c : {BLACK, WHITE}) {
+    std::fill(seen.begin(), seen.end(), 0);
+    for (int p0 = 0; p0 < P; ++p0) {
+      if (!OnBoard(p0) || t[p0] == c || seen[p0]) continue;
+      Area.assign(1, p0);
+      seen[p0] = 1;
+      bool small = true;
+      for (size_t i = 0; i < Area.size(); ++i) {
+        for (int d : Dir4) {
+          const int q = Area[i] + d;
+          if (!OnBoard(q) || t[q] == c || seen[q]) continue;
+          seen[q] = 1;
+          Area.push_back(q);
+        }
+        if (Area.size() > static_cast<size_t>(MostAreaPoints)) small = false;
+      }
+      if (!small) continue;
+      // The enclosing strings; each must have every liberty in the area.
+      std::vector<int> inArea(0);
+      std::vector<int> enclosing;
+      bool closed = true, empty = false;
+      for (int q : Area) empty |= t[q] == EMPTY;
+      for (int q : Area)
+        for (int d : Dir4)
+          if (t[q + d] == c &&
+              std::find(enclosing.begin(), enclosing.end(), StringOf[q + d]) == enclosing.end())
+            enclosing.push_back(StringOf[q + d]);
+      if (!empty || enclosing.empty()) continue;
+      size_t target = 0;
+      for (size_t k = 0; k < enclosing.size(); ++k) {
+        const std::vector<int>& stones = Members[enclosing[k]];
+        if (stones.size() > Members[enclosing[target]].size()) target = k;
+        for (int s : stones)
+          for (int d : Dir4)
+            if (t[s + d] == EMPTY && std::find(Area.begin(), Area.end(), s + d) == Area.end())
+              closed = false;
+      }
+      if (!closed) continue;
+      const int anchor = Members[enclosing[target]][0];
+      const int defender = c - 1;
+      const int deadFirst = Fight(b, anchor, defender);
+      const int deadSecond = deadFirst == 1 ? 1 : Fight(b, anchor, 1 - defender);
+      int verdict = -1;
+      if (deadFirst == 1) verdict = 0;        // dead whoever moves first
+      else if (deadSecond == 0) verdict = 1;  // alive whoever moves first
+      if (verdict < 0) continue;
+      for (int k : enclosing) forced[k] = verdict;
+      if (verdict == 0)
+        for (int q : Area)
+          if (t[q] == Opponent(c)) forced[StringOf[q]] = 1;
+    }
+  }
+}
+
+void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Options& options,
+                              kairo::judge::Verdict& v) {
+  const Clock::time_point start = Clock::now();
+  const double seconds = options.Seconds > 0 ? options.Seconds : DefaultSeconds();
+  const Clock::time_point deadline =
+      start + std::chrono::microseconds(static_cast<long long>(seconds * 1e6));
+  *Hist = *position.HistoryPtr;
+  *Given = position;
+  Given->HistoryPtr = Hist.get();
+  Given->Japanese = true;  // the playouts count as the library does
+  const CBoard& b = *Given;
+
+  v = kairo::judge::Verdict();
+  v.Size = N;
+  v.Status.assign(P, kairo::judge::Neutral);
+  v.LibraryStatus.assign(P, kairo::judge::Neutral);
+  v.Ownership.assign(P, 0.5f);
+
+  // The library's answer: 100 playouts seeded with 0.
+  Estimator->PlayoutsPerRun = 100;
+  Estimator->Seed(0);
+  v.LibraryScore = Estimator->ComputeFinalStatus(b, v.LibraryStatus.data());
+  *Sum = Counts();
+  Sum->Add(*Estimator);
+  Strings(b);
+
+  // More playouts, other seeds, while some string is unclear.
+  auto unclear = [&] {
+    Unclear.clear();
+    for (int s = 0; s < static_cast<int>(Members.size()); ++s) {
+      const double share = StringShare(s);
+      if (share < ClearShare && share > 1 - ClearShare) Unclear.push_back(s);
+    }
+  };
+  unclear();
+  const Clock::time_point extraEnd = start + (deadline - start) / 4;
+  Estimator->PlayoutsPerRun = ExtraRunPlayouts;
+  for (int seed = 1; !Unclear.empty() && Sum->Total < MostPlayouts && Clock::now() < extraEnd;
+       ++seed) {
+    Estimator->Seed(options.Seed * 1000 + seed);
+    Estimator->Run(b, false);
+    Sum->Add(*Estimator);
+    unclear();
+  }
+  v.Playouts = Sum->Total;
+  if (std::getenv("KAIRO_JUDGE_TRACE"))
+    for (int s = 0; s < static_cast<int>(Members.size()); ++s)
+      std::fprintf(stderr, "string %s: %zu stones, share %.3f\n", PointText(Members[s][0]).c_str(),
+                   Members[s].size(), StringShare(s));
+
+  // Alive by the playouts' majority, by reading where a small enclosed
+  // area decides, then by the play-outs where still unclear.
+  std::vector<char> alive(Members.size(), 0);
+  for (int s = 0; s < static_cast<int>(Members.size()); ++s) alive[s] = StringShare(s) >= 0.5;
+  std::vector<int> forced(Members.size(), -1);
+  SettleEnclosed(b, forced);
+  for (int s = 0; s < static_cast<int>(Members.size()); ++s)
+    if (forced[s] >= 0) alive[s] = forced[s];
+  Unclear.erase(std::remove_if(Unclear.begin(), Unclear.end(), [&](int s) { return forced[s] >= 0; }),
+                Unclear.end());
+  std::vector<int> votes(Members.size(), 0);
+  int finished = 0;
+  if (!Unclear.empty()) {
+    std::vector<char> survived;
+    for (int i = 0; i < MostPlayOuts && Clock::now() < deadline; ++i) {
+      if (!PlayOut(b, i % 2, options.Seed * 1000 + 500 + i, deadline, survived)) break;
+      ++finished;
+      for (int s : Unclear) votes[s] += survived[s];
+    }
+  }
+  v.PlayOuts = finished;
+  if (finished > 0) {
+    for (int s : Unclear) {
+      if (2 * votes[s] != finished) alive[s] = 2 * votes[s] > finished;
+      if (votes[s] != 0 && votes[s] != finished)
+        for (int p : Members[s]) v.Disputed.push_back(p);
+    }
+  }
+
+  // The count by regions of empty points and dead stones.
+  std::vector<char> living(P, 0);
+  for (int s = 0; s < static_cast<int>(Members.size()); ++s)
+    if (alive[s])
+      for (int p : Members[s]) living[p] = 1;
+  const int* t = b.tBoard;
+  std::vector<int> region(P, -1);
+  std::vector<char> seki(P, 0);  // living stones next to a seki point
+  int score = 0;
+  int blackPoints = 0, whitePoints = 0, blackDead = 0, whiteDead = 0;
+  std::vector<int> list;
+  std::vector<int> owner(P, EMPTY);
+  int regions = 0;
+  for (int p0 = 0; p0 < P; ++p0) {
+    if (!OnBoard(p0) || living[p0] || region[p0] >= 0) continue;
+    list.assign(1, p0);
+    region[p0] = regions;
+    bool blackBorder = false, whiteBorder = false;
+    for (size_t i = 0; i < list.size(); ++i) {
+      for (int d : Dir4) {
+        const int q = list[i] + d;
+        if (!OnBoard(q)) continue;
+        if (living[q]) {
+          (t[q] == BLACK ? blackBorder : whiteBorder) = true;
+        } else if (region[q] < 0) {
+          region[q] = regions;
+          list.push_back(q);
+        }
+      }
+    }
+    ++regions;
+    if (blackBorder != whiteBorder) {
+      for (int q : list) owner[q] = blackBorder ? BLACK : WHITE;
+      continue;
+    }
+    if (!blackBorder) continue;  // nobody's region
+    // Both colours border the region: a point next to both is dame (or a
+    // seki's liberty when neither side may fill it); another point goes to
+    // the colour the playouts give it, if it touches no living stone of
+    // the other colour.
+    bool claimed = false;
+    std::vector<int> dame;
+    for (int q : list) {
+      bool nextBlack = false, nextWhite = false;
+      for (int d : Dir4) {
+        if (!living[q + d]) continue;
+        (t[q + d] == BLACK ? nextBlack : nextWhite) = true;
+      }
+      if (t[q] == EMPTY && nextBlack && nextWhite) {
+        if (SekiPoint(b, q)) {
+          for (int d : Dir4)
+            if (living[q + d]) seki[q + d] = 1;
+        } else {
+          dame.push_back(q);
+        }
+        continue;
+      }
+      const int black = Sum->Black[q], white = Sum->White[q];
+      int c = black > white && black > Sum->Neutral[q] ? BLACK
+              : white > black && white > Sum->Neutral[q] ? WHITE : EMPTY;
+      if ((c == BLACK && nextWhite) || (c == WHITE && nextBlack)) c = EMPTY;
+      // A dead stone is never its own colour's point.
+      if (c == t[q]) c = EMPTY;
+      owner[q] = c;
+      claimed |= c != EMPTY;
+    }
+    for (int q : dame) {
+      v.Dame.push_back(q);
+      // A dame whose filling puts a string in atari, or one beside points
+      // still claimed in an open region, is a boundary that needs a move.
+      bool needs = claimed;
+      for (int c : {BLACK, WHITE}) {
+        if (needs || !CanFill(b, q, c)) continue;
+        for (int d : Dir4)
+          if (Work->tBoard[q + d] == Opponent(c) && Work->tLibs[Work->tString[q + d]] == 1)
+            needs = true;
+      }
+      if (needs) v.Unfinished.push_back(q);
+    }
+  }
+  // Living strings in seki: the whole string, and under territory rules
+  // their eyes count for nobody.
+  std::vector<char> sekiString(Members.size(), 0);
+  for (int p = 0; p < P; ++p)
+    if (seki[p]) sekiString[StringOf[p]] = 1;
+  if (!options.AreaScoring) {
+    std::vector<char> sekiRegion(regions, 0);
+    for (int p = 0; p < P; ++p) {
+      if (!OnBoard(p) || !living[p] || !sekiString[StringOf[p]]) continue;
+      for (int d : Dir4)
+        if (OnBoard(p + d) && !living[p + d]) sekiRegion[region[p + d]] = 1;
+    }
+    for (int p = 0; p < P; ++p)
+      if (OnBoard(p) && !living[p] && sekiRegion[region[p]]) owner[p] = EMPTY;
+  }
+
+  for (int p = 0; p < P; ++p) {
+    if (!OnBoard(p)) continue;
+    const int c = t[p];
+    if (living[p]) {
+      v.Status[p] = c == BLACK ? kairo::judge::BlackAlive : kairo::judge::WhiteAlive;
+      if (sekiString[StringOf[p]]) v.Seki.push_back(p);
+      (c == BLACK ? blackPoints : whitePoints) += options.AreaScoring;
+    } else {
+      if (c == BLACK || c == WHITE) {
+        v.Dead.push_back(p);
+        (c == BLACK ? blackDead : whiteDead) += 1;
+      }
+      if (owner[p] == BLACK) {
+        v.Status[p] = kairo::judge::BlackArea;
+        ++blackPoints;
+      } else if (owner[p] == WHITE) {
+        v.Status[p] = kairo::judge::WhiteArea;
+        ++whitePoints;
+      }
+    }
+    const int total = std::max(1, Sum->Total);
+    v.Ownership[p] = static_cast<float>((Sum->Black[p] + 0.5 * Sum->Neutral[p]) / total);
+  }
+  // Stones the play-outs decided against the playouts' majority show the
+  // play-outs' verdict.
+  if (finished > 0)
+    for (int s : Unclear)
+      for (int p : Members[s]) {
+        const double share = static_cast<double>(votes[s]) / finished;
+        v.Ownership[p] = static_cast<float>(t[p] == BLACK ? share : 1 - share);
+      }
+
+  if (options.AreaScoring) {
+    score = -b.Komi - 2 * b.Handicap + 2 * (blackPoints - whitePoints);
+  } else {
+    // Territory, prisoners and the dead stones taken off.
+    score = -b.Komi + 2 * (b.tPrisoners[1] - b.tPrisoners[0]) + 2 * (blackPoints - whitePoints) +
+            2 * (whiteDead - blackDead);
+  }
+  v.Score = score;
+  v.Seconds = SecondsSince(start);
+}
+
+bool JudgeGame(const kairo::judge::Options& options, kairo::judge::Verdict& verdict) {
+  if (!Engine) return false;
+  auto board = std::make_unique<CBoard>();
+  auto history = std::make_unique<History>();
+  {
+    kairo::CLock guard(&Engine->Lock);
+    *board = Engine->CurrentBoard;
+    *history = Engine->GameHistory;
+  }
+  board->HistoryPtr = history.get();
+  static CFinalStatusJudge judge;  // the program judges one position at a time
+  judge.Judge(*board, options, verdict);
+  return true;
+}
+
+bool JudgeStones(const int* stones, int toMove, int komi, int handicap, int blackCaptured,
+                 int whiteCaptured, const kairo::judge::Options& options,
+                 kairo::judge::Verdict& verdict) {
+  auto history = std::make_unique<History>();
+  auto board = std::make_unique<CBoard>();
+  board->AttachHistory(history.get());
+  board->Clear();
+  board->Japanese = true;
+  // Stones go down in any order: every string of a legal position keeps a
+  // liberty, so no placement captures.
+  for (int p = 0; p < P; ++p) {
+    const bool frame = !OnBoard(p);
+    if (frame != (stones[p] == OFFBOARD)) return false;
+    if (frame || stones[p] == EMPTY) continue;
+    if (stones[p] != BLACK && stones[p] != WHITE) return false;
+    board->ToMove = stones[p] - 1;
+    board->Kos = 0;
+    if (board->PlayStone(p, AllowRepetition) != p || board->CapturedStones > 0) return false;
+  }
+  board->ToMove = toMove == 1 ? 1 : 0;
+  board->Kos = 0;
+  board->Passes = 0;
+  board->Komi = komi;
+  board->Handicap = handicap;
+  board->tPrisoners[0] = blackCaptured;
+  board->tPrisoners[1] = whiteCaptured;
+  auto judge = std::make_unique<CFinalStatusJudge>();
+  judge->Judge(*board, options, verdict);
+  return true;
+}
+
+}  // namespace KR_NS

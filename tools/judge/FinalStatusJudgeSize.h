@@ -1,0 +1,68 @@
+// The judge of one size build (see FinalStatusJudge.h), compiled per size.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "board/CBoard.h"
+#include "FinalStatusJudge.h"
+
+namespace KR_NS {
+
+class CTerritoryPlayer;
+
+class CFinalStatusJudge {
+ public:
+  CFinalStatusJudge();
+  ~CFinalStatusJudge();
+  CFinalStatusJudge(const CFinalStatusJudge&) = delete;
+  CFinalStatusJudge& operator=(const CFinalStatusJudge&) = delete;
+
+  // Judges position (left unchanged; its history is copied).
+  void Judge(const CBoard& position, const kairo::judge::Options& options,
+             kairo::judge::Verdict& verdict);
+
+ private:
+  struct Counts;
+  void Strings(const CBoard& b);
+  double StringShare(int s) const;
+  bool CanFill(const CBoard& b, int p, int colour);
+  bool SekiPoint(const CBoard& b, int p);
+  int SearchedMove(CBoard& b);
+  bool PlayOut(const CBoard& start, int firstSide, int seed,
+               std::chrono::steady_clock::time_point deadline, std::vector<char>& survived);
+
+  void SettleEnclosed(const CBoard& b, std::vector<int>& forced);
+  int Fight(const CBoard& b, int target, int toMove);
+  int Solve(int depth, int passes);
+
+  std::unique_ptr<CTerritoryPlayer> Estimator;  // the ownership playouts
+  std::unique_ptr<CTerritoryPlayer> Mover;      // the play-outs' searched moves
+  std::unique_ptr<Counts> Sum;                  // ownership over every run
+  std::unique_ptr<History> Hist;                // the judged position's history
+  std::unique_ptr<CBoard> Given;                // the judged position
+  std::unique_ptr<CBoard> Work;                 // trials
+  std::vector<int> StringOf;                    // per point: string number, -1 none
+  std::vector<std::vector<int>> Members;        // stones per string
+  std::vector<int> Unclear;                     // strings the playouts leave unclear
+  // The reading: a board per depth, the area's points, the string it is
+  // about, positions read and their results.
+  std::vector<CBoard> Boards;
+  std::vector<int> Area;
+  int Target = 0, TargetColour = 0;
+  long Nodes = 0;
+  static constexpr long MostNodes = 20000;
+  std::unordered_map<uint64_t, int> Solved;
+};
+
+// The build's engine instance judged (false without one).
+bool JudgeGame(const kairo::judge::Options& options, kairo::judge::Verdict& verdict);
+// A position from its stones (see kairo::judge::JudgePosition).
+bool JudgeStones(const int* stones, int toMove, int komi, int handicap, int blackCaptured,
+                 int whiteCaptured, const kairo::judge::Options& options,
+                 kairo::judge::Verdict& verdict);
+
+}  // namespace KR_NS
