@@ -117,7 +117,23 @@ int JudgeGames(const char* file, int count, int first, int part, int jobs, bool 
                     game.Result.c_str(), verdict.Playouts, verdict.PlayOuts, verdict.Dead.size(),
                     verdict.Seki.size(), verdict.Dame.size(), verdict.Unfinished.size(),
                     verdict.Disputed.size());
-        if (show) ShowStatus(game.Size, verdict.Status.data());
+        if (show) {
+          ShowStatus(game.Size, verdict.Status.data());
+          // Where the judge and the library count a point differently.
+          const int stride = game.Size + 2;
+          auto worth = [](int s, int stone) {
+            return (s == 1 ? 1 : s == 3 ? -1 : 0) * (stone == 0 ? 1 : 2);
+          };
+          std::printf("  counted otherwise than by the library:");
+          for (int p = 0; p < stride * stride; ++p) {
+            const int stone = KR_GetStone(p);
+            if (stone == 3) continue;
+            if (worth(verdict.Status[p], stone) != worth(verdict.LibraryStatus[p], stone))
+              std::printf(" %c%d (%d, library %d)", "ABCDEFGHJKLMNOPQRSTUVWXYZ"[p % stride - 1],
+                          p / stride, verdict.Status[p], verdict.LibraryStatus[p]);
+          }
+          std::printf("\n\n");
+        }
         std::fflush(stdout);
       }
     }

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "FinalStatusJudge.h"
 #include "SearchAccess.h"
 #include "TimePlan.h"
 
@@ -115,7 +116,9 @@ class CGtpEngine {
   void StartBackground(int side, int interval, bool analysis);
   std::string AnalysisLine(const std::vector<Candidate>& candidates) const;
   bool ParseAnalyzeArgs(const Args& a, size_t from, int& side, int& interval, std::string& r);
-  std::vector<int> FinalStatus();
+  // The judge's verdict on the current position (kept while the position,
+  // komi and rules stay the same).
+  const judge::Verdict& Judge();
 
   // Commands.
   bool CmdProtocolVersion(const Args&, std::string&);
@@ -165,6 +168,9 @@ class CGtpEngine {
   bool quit_ = false;
   bool answeredByHandler_ = false;  // a streaming command wrote its own answer
   std::string currentId_;
+
+  judge::Verdict verdict_;
+  std::string verdictKey_;
 
   std::vector<int> handicap_;
   std::vector<GameMove> moves_;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdlib>
+#include <iterator>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -226,11 +228,12 @@ bool CGtpEngine::GenMove(const Args& a, std::string& r, GenMode mode, int stream
 int CGtpEngine::CleanupMove(int side) {
   // Capture the opponent's dead stones before passing, so that a server's
   // scoring cannot count them alive: a legal move next to a dead stone.
-  const std::vector<int> status = FinalStatus();
-  const int n = Width(), s = n + 2;
-  const int enemy = side == 0 ? 2 : 1, deadStatus = side == 0 ? 1 : 3;
-  for (int p = static_cast<int>(status.size()) - 1; p > 0; --p) {
-    if (KR_GetStone(p) != enemy || status[p] != deadStatus) continue;
+  // Then close the boundaries that the judge finds still open.
+  const judge::Verdict& v = Judge();
+  const int s = Width() + 2;
+  const int enemy = side == 0 ? 2 : 1;
+  for (int p : v.Dead) {
+    if (KR_GetStone(p) != enemy) continue;
     for (int q : {p + 1, p - 1, p + s, p - s}) {
       if (KR_GetStone(q) != 0) continue;
       if (KR_PlayMove(q) == 0) {
@@ -238,6 +241,15 @@ int CGtpEngine::CleanupMove(int side) {
         return q;
       }
     }
+  }
+  for (int q : v.Unfinished) {
+    if (KR_PlayMove(q) != 0) continue;
+    // Not into atari: a stone with a free neighbour or joined to a string
+    // that keeps one.
+    bool free = false;
+    for (int r : {q + 1, q - 1, q + s, q - s}) free |= KR_GetStone(r) == 0;
+    KR_Undo();
+    if (free) return q;
   }
   return 0;
 }
@@ -331,29 +343,51 @@ void CGtpEngine::StopBackground() {
   backgroundAnalysis_ = backgroundInsertedPass_ = false;
 }
 
-std::vector<int> CGtpEngine::FinalStatus() {
-  ComputeFinalStatus();
-  const int* status = KR_GetFinalStatus();
+const judge::Verdict& CGtpEngine::Judge() {
+  std::ostringstream key;
+  key << Width() << ' ' << KR_GetKomi() << ' ' << options_.AreaScoring << ' ' << options_.Seed;
+  for (int h : handicap_) key << " h" << h;
+  for (const GameMove& m : moves_) key << ' ' << m.Side << ':' << m.Point;
+  if (key.str() == verdictKey_ && !verdict_.Status.empty()) return verdict_;
   const int s = Width() + 2;
-  if (!status) return std::vector<int>(s * s, 4);
-  return std::vector<int>(status, status + s * s);
+  judge::Options options;
+  options.AreaScoring = options_.AreaScoring;
+  options.Seed = options_.Seed;
+  if (options_.ComputeFinalStatus || !judge::JudgeCurrentGame(options, verdict_)) {
+    // A stand-in for the library's final status (the fuzzer), or no
+    // instance: the library's array as it is.
+    ComputeFinalStatus();
+    const int* status = KR_GetFinalStatus();
+    verdict_ = judge::Verdict();
+    verdict_.Size = Width();
+    verdict_.Status.assign(s * s, judge::Neutral);
+    if (status) verdict_.Status.assign(status, status + s * s);
+    verdict_.Score = verdict_.LibraryScore = KR_GetFinalScore();
+    verdict_.Ownership.assign(s * s, 0.5f);
+    for (int p = 0; p < s * s; ++p) {
+      const int stone = KR_GetStone(p), v = verdict_.Status[p];
+      if ((stone == 1 && v == judge::WhiteArea) || (stone == 2 && v == judge::BlackArea))
+        verdict_.Dead.push_back(p);
+      if ((stone == 1 || stone == 2) && v == judge::Neutral) verdict_.Seki.push_back(p);
+      const float owner = KR_GetExpectedOwner(p);
+      if (std::isfinite(owner) && stone != 3) verdict_.Ownership[p] = owner;
+    }
+    if (options_.AreaScoring) {
+      int score = -KR_GetKomi() - 2 * static_cast<int>(handicap_.size());
+      for (int p = 0; p < s * s; ++p) {
+        if (KR_GetStone(p) == 3) continue;
+        const int v = verdict_.Status[p];
+        score += v == 0 || v == 1 ? 2 : v == 2 || v == 3 ? -2 : 0;
+      }
+      verdict_.Score = score;
+    }
+  }
+  verdictKey_ = key.str();
+  return verdict_;
 }
 
 bool CGtpEngine::CmdFinalScore(const Args&, std::string& r) {
-  const std::vector<int> status = FinalStatus();
-  int score = KR_GetFinalScore();
-  if (options_.AreaScoring) {
-    // Stones that stay and the area around them, komi and a point per
-    // handicap stone to White.
-    const int n = Width();
-    score = -KR_GetKomi() - 2 * static_cast<int>(handicap_.size());
-    for (int row = 1; row <= n; ++row) {
-      for (int c = 1; c <= n; ++c) {
-        const int v = status[PointOf(n, c, row)];
-        score += v == 0 || v == 1 ? 2 : v == 2 || v == 3 ? -2 : 0;
-      }
-    }
-  }
+  const int score = Judge().Score;
   std::ostringstream text;
   if (score == 0) text << "0";
   else text << (score > 0 ? "B+" : "W+") << std::abs(score) / 2.0;
@@ -362,31 +396,40 @@ bool CGtpEngine::CmdFinalScore(const Args&, std::string& r) {
 }
 
 bool CGtpEngine::CmdFinalStatusList(const Args& a, std::string& r) {
-  if (a.size() != 1 || (a[0] != "dead" && a[0] != "alive" && a[0] != "seki")) {
+  // alive, dead and seki as GTP has them; dame (empty points neither side
+  // claims) and unfinished (boundary points that still need a move) too.
+  static const char* const kinds[] = {"alive", "dead", "seki", "dame", "unfinished"};
+  if (a.size() != 1 || std::find(std::begin(kinds), std::end(kinds), a[0]) == std::end(kinds)) {
     r = "syntax error";
     return false;
   }
-  const std::vector<int> status = FinalStatus();
+  const judge::Verdict& v = Judge();
   const int n = Width(), s = n + 2;
-  // A stone in the other side's area is dead; one whose point most
-  // playouts left to nobody is counted in seki.
-  auto kind = [&](int p) {
-    const int stone = KR_GetStone(p), v = status[p];
-    if ((stone == 1 && v == 3) || (stone == 2 && v == 1)) return std::string("dead");
-    return std::string(v == 4 ? "seki" : "alive");
-  };
+  std::vector<char> listed(s * s, 0);
+  if (a[0] == "alive") {
+    for (int p = 0; p < s * s; ++p) {
+      const int stone = KR_GetStone(p);
+      listed[p] = (stone == 1 && v.Status[p] == judge::BlackAlive) ||
+                  (stone == 2 && v.Status[p] == judge::WhiteAlive);
+    }
+    for (int p : v.Seki) listed[p] = 0;
+  } else {
+    const std::vector<int>& points =
+        a[0] == "dead" ? v.Dead : a[0] == "seki" ? v.Seki : a[0] == "dame" ? v.Dame : v.Unfinished;
+    for (int p : points) listed[p] = 1;
+  }
+  // One line per string (per point for empty points).
   std::vector<char> seen(s * s, 0);
   r.clear();
   for (int row = n; row >= 1; --row) {
     for (int c = 1; c <= n; ++c) {
       const int p = PointOf(n, c, row), colour = KR_GetStone(p);
-      if (seen[p] || (colour != 1 && colour != 2) || kind(p) != a[0]) continue;
-      // One line per string.
+      if (seen[p] || !listed[p]) continue;
       std::vector<int> string = {p};
       seen[p] = 1;
-      for (size_t i = 0; i < string.size(); ++i) {
+      for (size_t i = 0; i < string.size() && colour != 0; ++i) {
         for (int q : {string[i] + 1, string[i] - 1, string[i] + s, string[i] - s}) {
-          if (!seen[q] && KR_GetStone(q) == colour && kind(q) == a[0]) {
+          if (!seen[q] && listed[q] && KR_GetStone(q) == colour) {
             seen[q] = 1;
             string.push_back(q);
           }
@@ -409,9 +452,8 @@ bool CGtpEngine::CmdAnalyzeCommands(const Args&, std::string& r) {
 }
 
 bool CGtpEngine::CmdOwnership(const Args&, std::string& r) {
-  // Black +1 to White -1, top row first, from the territory player's
-  // counts of the final-status playouts.
-  ComputeFinalStatus();
+  // Black +1 to White -1, top row first, from the judge's ownership.
+  const judge::Verdict& v = Judge();
   const int n = Width();
   std::ostringstream text;
   text.setf(std::ios::fixed);
@@ -419,7 +461,7 @@ bool CGtpEngine::CmdOwnership(const Args&, std::string& r) {
   for (int row = n; row >= 1; --row) {
     text << '\n';
     for (int c = 1; c <= n; ++c) {
-      const double owner = KR_GetExpectedOwner(PointOf(n, c, row));
+      const double owner = v.Ownership[PointOf(n, c, row)];
       text << (c > 1 ? " " : "") << (std::isfinite(owner) ? 2 * owner - 1 : 0.0);
     }
   }

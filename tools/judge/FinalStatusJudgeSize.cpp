@@ -35,6 +35,8 @@ constexpr int SearchPlayouts = 64;
 // The reading of enclosed areas: their size, its depth and its positions.
 constexpr int MostAreaPoints = 8;
 constexpr int ReadingDepth = 24;
+// The largest eye of a group in seki: a larger region is territory.
+constexpr int MostSekiEye = 3;
 
 double DefaultSeconds() { return N == 19 ? 1.0 : N == 13 ? 0.5 : 0.2; }
 
@@ -275,6 +277,16 @@ void CFinalStatusJudge::SettleEnclosed(const CBoard& b, std::vector<int>& forced
             if (t[s + d] == EMPTY && std::find(Area.begin(), Area.end(), s + d) == Area.end())
               closed = false;
       }
+      // A weak string of the other colour outside the area, next to the
+      // enclosing strings, makes it a fight the area alone does not decide.
+      for (int k : enclosing)
+        for (int s : Members[k])
+          for (int d : Dir4) {
+            const int q = s + d;
+            if (t[q] == Opponent(c) && b.tLibs[b.tString[q]] <= 3 &&
+                std::find(Area.begin(), Area.end(), q) == Area.end())
+              closed = false;
+          }
       if (!closed) continue;
       const int anchor = Members[enclosing[target]][0];
       const int defender = c - 1;
@@ -283,6 +295,10 @@ void CFinalStatusJudge::SettleEnclosed(const CBoard& b, std::vector<int>& forced
       int verdict = -1;
       if (deadFirst == 1) verdict = 0;        // dead whoever moves first
       else if (deadSecond == 0) verdict = 1;  // alive whoever moves first
+      if (std::getenv("KAIRO_JUDGE_TRACE"))
+        std::fprintf(stderr, "area at %s (%zu points) enclosed by %s: %s\n", PointText(p0).c_str(),
+                     Area.size(), c == BLACK ? "black" : "white",
+                     verdict < 0 ? "open" : verdict ? "alive" : "dead");
       if (verdict < 0) continue;
       for (int k : enclosing) forced[k] = verdict;
       if (verdict == 0)
@@ -407,10 +423,19 @@ void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Option
       continue;
     }
     if (!blackBorder) continue;  // nobody's region
-    // Both colours border the region: a point next to both is dame (or a
-    // seki's liberty when neither side may fill it); another point goes to
-    // the colour the playouts give it, if it touches no living stone of
-    // the other colour.
+    if (std::getenv("KAIRO_JUDGE_TRACE") && list.size() > 4) {
+      std::fprintf(stderr, "open region at %s, %zu points, borders", PointText(p0).c_str(),
+                   list.size());
+      for (int q : list)
+        for (int d : Dir4)
+          if (living[q + d]) std::fprintf(stderr, " %s", PointText(q + d).c_str());
+      std::fprintf(stderr, "\n");
+    }
+    // Both colours border the region: it counts for nobody, as a referee
+    // counts a region that touches both. A point next to both is dame (or a
+    // seki's liberty when neither side may fill it); a region that the
+    // playouts would still split between the colours is a boundary left
+    // open.
     bool claimed = false;
     std::vector<int> dame;
     for (int q : list) {
@@ -428,14 +453,8 @@ void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Option
         }
         continue;
       }
-      const int black = Sum->Black[q], white = Sum->White[q];
-      int c = black > white && black > Sum->Neutral[q] ? BLACK
-              : white > black && white > Sum->Neutral[q] ? WHITE : EMPTY;
-      if ((c == BLACK && nextWhite) || (c == WHITE && nextBlack)) c = EMPTY;
-      // A dead stone is never its own colour's point.
-      if (c == t[q]) c = EMPTY;
-      owner[q] = c;
-      claimed |= c != EMPTY;
+      const double total = std::max(1, Sum->Total);
+      claimed |= std::max(Sum->Black[q], Sum->White[q]) >= ClearShare * total;
     }
     for (int q : dame) {
       v.Dame.push_back(q);
@@ -452,7 +471,7 @@ void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Option
     }
   }
   // Living strings in seki: the whole string, and under territory rules
-  // their eyes count for nobody.
+  // their eyes (regions of at most MostSekiEye points) count for nobody.
   std::vector<char> sekiString(Members.size(), 0);
   for (int p = 0; p < P; ++p)
     if (seki[p]) sekiString[StringOf[p]] = 1;
@@ -463,8 +482,12 @@ void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Option
       for (int d : Dir4)
         if (OnBoard(p + d) && !living[p + d]) sekiRegion[region[p + d]] = 1;
     }
+    std::vector<int> regionSize(regions, 0);
     for (int p = 0; p < P; ++p)
-      if (OnBoard(p) && !living[p] && sekiRegion[region[p]]) owner[p] = EMPTY;
+      if (OnBoard(p) && !living[p]) ++regionSize[region[p]];
+    for (int p = 0; p < P; ++p)
+      if (OnBoard(p) && !living[p] && sekiRegion[region[p]] && regionSize[region[p]] <= MostSekiEye)
+        owner[p] = EMPTY;
   }
 
   for (int p = 0; p < P; ++p) {
