@@ -31,7 +31,7 @@ constexpr int ExtraRunPlayouts = 100;
 constexpr int MostPlayouts = N == 19 ? 600 : 1000;
 // Careful play-outs of an unclear position, and the playouts of each move.
 constexpr int MostPlayOuts = 6;
-constexpr int SearchPlayouts = 64;
+constexpr int SearchPlayouts = 48;
 // The reading of enclosed areas: their size, its depth and its positions.
 constexpr int MostAreaPoints = 8;
 constexpr int ReadingDepth = 24;
@@ -118,12 +118,18 @@ bool CFinalStatusJudge::SekiPoint(const CBoard& b, int p) {
 }
 
 int CFinalStatusJudge::SearchedMove(CBoard& b) {
-  // The territory player's first-move search over every legal move and the
-  // pass, SearchPlayouts playouts; the most tried move is played.
+  // The territory player's first-move search over the legal moves near the
+  // unclear strings and the pass, SearchPlayouts playouts; the most tried
+  // move is played.
   CTerritoryPlayer& t = *Mover;
   t.Candidates[0] = PASS;
   t.CandidateCount = 1;
-  t.CollectCandidates(b);
+  *Work = b;
+  for (int p : Near) {
+    if (Work->tBoard[p] != EMPTY || !Work->PlayStone(p, 0)) continue;
+    *Work = b;
+    t.Candidates[t.CandidateCount++] = p;
+  }
   t.Run(b, true);
   int best = PASS;
   for (int p = P - 1; p > 0; --p)
@@ -149,7 +155,7 @@ bool CFinalStatusJudge::PlayOut(const CBoard& start, int firstSide, int seed,
     board.Play(PASS, 0);
     board.Passes = 0;
   }
-  const int most = std::min(A, 2 * start.Empties + 20);
+  const int most = std::min(A, 2 * static_cast<int>(Near.size()) + 10);
   for (int moves = 0; board.Passes < 2; ++moves) {
     if (moves >= most || Clock::now() > deadline) return false;
     SearchedMove(board);
@@ -368,23 +374,56 @@ void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Option
     if (forced[s] >= 0) alive[s] = forced[s];
   Unclear.erase(std::remove_if(Unclear.begin(), Unclear.end(), [&](int s) { return forced[s] >= 0; }),
                 Unclear.end());
-  std::vector<int> votes(Members.size(), 0);
+  const size_t strings = Members.size();
+  std::vector<int> defended(strings, 0), attacked(strings, 0);
+  std::vector<int> savedDefended(strings, 0), savedAttacked(strings, 0);
   int finished = 0;
+  const int* t = b.tBoard;
+  for (int p = 0; p < P; ++p) {
+    const int total = std::max(1, Sum->Total);
+    v.Ownership[p] = static_cast<float>((Sum->Black[p] + 0.5 * Sum->Neutral[p]) / total);
+  }
   if (!Unclear.empty()) {
+    // The points within two steps of an unclear string.
+    std::vector<char> near(P, 0);
+    for (int s : Unclear)
+      for (int p : Members[s])
+        for (int q = 0; q < P; ++q)
+          if (OnBoard(q) && std::abs(ColOf(q) - ColOf(p)) + std::abs(row(q) - row(p)) <= 2)
+            near[q] = 1;
+    Near.clear();
+    for (int q = P - 1; q > 0; --q)
+      if (near[q]) Near.push_back(q);
     std::vector<char> survived;
     for (int i = 0; i < MostPlayOuts && Clock::now() < deadline; ++i) {
-      if (!PlayOut(b, i % 2, options.Seed * 1000 + 500 + i, deadline, survived)) break;
+      const int first = i % 2;
+      if (!PlayOut(b, first, options.Seed * 1000 + 500 + i, deadline, survived)) break;
       ++finished;
-      for (int s : Unclear) votes[s] += survived[s];
+      for (int s : Unclear) {
+        // Play-outs where the string's own side moved first, and where the
+        // other side did.
+        const bool ownFirst = ColourOfSide(first) == b.tBoard[Members[s][0]];
+        (ownFirst ? defended : attacked)[s] += 1;
+        (ownFirst ? savedDefended : savedAttacked)[s] += survived[s];
+      }
     }
   }
   v.PlayOuts = finished;
-  if (finished > 0) {
-    for (int s : Unclear) {
-      if (2 * votes[s] != finished) alive[s] = 2 * votes[s] > finished;
-      if (votes[s] != 0 && votes[s] != finished)
-        for (int p : Members[s]) v.Disputed.push_back(p);
+  // Dead when captured in every play-out its side began; alive when it
+  // survived every play-out the other side began; else the playouts'
+  // majority stands and the string is disputed.
+  for (int s : Unclear) {
+    if (defended[s] == 0 || attacked[s] == 0) continue;
+    if (savedDefended[s] == 0) {
+      alive[s] = 0;
+    } else if (savedAttacked[s] == attacked[s]) {
+      alive[s] = 1;
+    } else {
+      for (int p : Members[s]) v.Disputed.push_back(p);
     }
+    const double share = static_cast<double>(savedDefended[s] + savedAttacked[s]) /
+                         (defended[s] + attacked[s]);
+    for (int p : Members[s]) v.Ownership[p] = static_cast<float>(t[p] == BLACK ? share : 1 - share);
   }
 
   // The count by regions of empty points and dead stones.
@@ -392,7 +431,6 @@ void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Option
   for (int s = 0; s < static_cast<int>(Members.size()); ++s)
     if (alive[s])
       for (int p : Members[s]) living[p] = 1;
-  const int* t = b.tBoard;
   std::vector<int> region(P, -1);
   std::vector<char> seki(P, 0);  // living stones next to a seki point
   int score = 0;
@@ -419,7 +457,14 @@ void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Option
     }
     ++regions;
     if (blackBorder != whiteBorder) {
-      for (int q : list) owner[q] = blackBorder ? BLACK : WHITE;
+      // One colour's region; its territory while the playouts give that
+      // colour most of its points (an open area of a game still in play is
+      // nobody's yet).
+      const int c = blackBorder ? BLACK : WHITE;
+      size_t held = 0;
+      for (int q : list) held += 2 * (c == BLACK ? Sum->Black[q] : Sum->White[q]) > Sum->Total;
+      if (2 * held >= list.size())
+        for (int q : list) owner[q] = c;
       continue;
     }
     if (!blackBorder) continue;  // nobody's region
@@ -471,22 +516,26 @@ void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Option
     }
   }
   // Living strings in seki: the whole string, and under territory rules
-  // their eyes (regions of at most MostSekiEye points) count for nobody.
+  // their eyes (regions of at most MostSekiEye points that only strings in
+  // seki border) count for nobody.
   std::vector<char> sekiString(Members.size(), 0);
   for (int p = 0; p < P; ++p)
     if (seki[p]) sekiString[StringOf[p]] = 1;
   if (!options.AreaScoring) {
-    std::vector<char> sekiRegion(regions, 0);
+    // An eye: a region that strings in seki border, and no other string.
+    std::vector<char> sekiRegion(regions, 0), otherRegion(regions, 0);
     for (int p = 0; p < P; ++p) {
-      if (!OnBoard(p) || !living[p] || !sekiString[StringOf[p]]) continue;
+      if (!OnBoard(p) || !living[p]) continue;
       for (int d : Dir4)
-        if (OnBoard(p + d) && !living[p + d]) sekiRegion[region[p + d]] = 1;
+        if (OnBoard(p + d) && !living[p + d])
+          (sekiString[StringOf[p]] ? sekiRegion : otherRegion)[region[p + d]] = 1;
     }
     std::vector<int> regionSize(regions, 0);
     for (int p = 0; p < P; ++p)
       if (OnBoard(p) && !living[p]) ++regionSize[region[p]];
     for (int p = 0; p < P; ++p)
-      if (OnBoard(p) && !living[p] && sekiRegion[region[p]] && regionSize[region[p]] <= MostSekiEye)
+      if (OnBoard(p) && !living[p] && sekiRegion[region[p]] && !otherRegion[region[p]] &&
+          regionSize[region[p]] <= MostSekiEye)
         owner[p] = EMPTY;
   }
 
@@ -510,18 +559,7 @@ void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Option
         ++whitePoints;
       }
     }
-    const int total = std::max(1, Sum->Total);
-    v.Ownership[p] = static_cast<float>((Sum->Black[p] + 0.5 * Sum->Neutral[p]) / total);
   }
-  // Stones the play-outs decided against the playouts' majority show the
-  // play-outs' verdict.
-  if (finished > 0)
-    for (int s : Unclear)
-      for (int p : Members[s]) {
-        const double share = static_cast<double>(votes[s]) / finished;
-        v.Ownership[p] = static_cast<float>(t[p] == BLACK ? share : 1 - share);
-      }
-
   if (options.AreaScoring) {
     score = -b.Komi - 2 * b.Handicap + 2 * (blackPoints - whitePoints);
   } else {

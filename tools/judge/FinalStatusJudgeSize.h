@@ -48,6 +48,7 @@ class CFinalStatusJudge {
   std::vector<int> StringOf;                    // per point: string number, -1 none
   std::vector<std::vector<int>> Members;        // stones per string
   std::vector<int> Unclear;                     // strings the playouts leave unclear
+  std::vector<int> Near;                        // the play-outs' moves: points near them
   // The reading: a board per depth, the area's points, the string it is
   // about, positions read and their results.
   std::vector<CBoard> Boards;
