@@ -370,6 +370,17 @@ void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Option
   for (int s = 0; s < static_cast<int>(Members.size()); ++s) alive[s] = StringShare(s) >= 0.5;
   std::vector<int> forced(Members.size(), -1);
   SettleEnclosed(b, forced);
+  // Strings on both sides of a point that neither may fill live in seki,
+  // whatever the playouts (which fill such points) say.
+  for (int p = 0; p < P; ++p) {
+    if (!OnBoard(p) || b.tBoard[p] != EMPTY || !SekiPoint(b, p)) continue;
+    bool read = false;
+    for (int d : Dir4)
+      if (b.tBoard[p + d] == BLACK || b.tBoard[p + d] == WHITE) read |= forced[StringOf[p + d]] >= 0;
+    if (read) continue;
+    for (int d : Dir4)
+      if (b.tBoard[p + d] == BLACK || b.tBoard[p + d] == WHITE) forced[StringOf[p + d]] = 1;
+  }
   for (int s = 0; s < static_cast<int>(Members.size()); ++s)
     if (forced[s] >= 0) alive[s] = forced[s];
   Unclear.erase(std::remove_if(Unclear.begin(), Unclear.end(), [&](int s) { return forced[s] >= 0; }),
@@ -409,20 +420,17 @@ void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Option
     }
   }
   v.PlayOuts = finished;
-  // Dead when captured in every play-out its side began; alive when it
-  // survived every play-out the other side began; else the playouts'
-  // majority stands and the string is disputed.
+  // The play-outs' moves are a small flat search, which on the recorded
+  // games misjudges more groups than it settles (it fills own eyes and
+  // misses kills), so they do not overrule the playouts: a string they
+  // split, or that their majority sees otherwise, is reported disputed,
+  // and its ownership is the play-outs' share.
   for (int s : Unclear) {
-    if (defended[s] == 0 || attacked[s] == 0) continue;
-    if (savedDefended[s] == 0) {
-      alive[s] = 0;
-    } else if (savedAttacked[s] == attacked[s]) {
-      alive[s] = 1;
-    } else {
+    if (defended[s] + attacked[s] == 0) continue;
+    const int saved = savedDefended[s] + savedAttacked[s], total = defended[s] + attacked[s];
+    if ((saved != 0 && saved != total) || (2 * saved > total) != static_cast<bool>(alive[s]))
       for (int p : Members[s]) v.Disputed.push_back(p);
-    }
-    const double share = static_cast<double>(savedDefended[s] + savedAttacked[s]) /
-                         (defended[s] + attacked[s]);
+    const double share = static_cast<double>(saved) / total;
     for (int p : Members[s]) v.Ownership[p] = static_cast<float>(t[p] == BLACK ? share : 1 - share);
   }
 
@@ -457,12 +465,16 @@ void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Option
     }
     ++regions;
     if (blackBorder != whiteBorder) {
-      // One colour's region; its territory while the playouts give that
-      // colour most of its points (an open area of a game still in play is
-      // nobody's yet).
+      // One colour's region; its territory while most of its points are
+      // dead stones, next to them, or the colour's in most playouts (an
+      // open area of a game still in play is nobody's yet).
       const int c = blackBorder ? BLACK : WHITE;
       size_t held = 0;
-      for (int q : list) held += 2 * (c == BLACK ? Sum->Black[q] : Sum->White[q]) > Sum->Total;
+      for (int q : list) {
+        bool dead = t[q] == Opponent(c);
+        for (int d : Dir4) dead |= t[q + d] == Opponent(c) && !living[q + d];
+        held += dead || 2 * (c == BLACK ? Sum->Black[q] : Sum->White[q]) > Sum->Total;
+      }
       if (2 * held >= list.size())
         for (int q : list) owner[q] = c;
       continue;

@@ -1,0 +1,176 @@
+// The final-status judge on drawn 9x9 positions (dead shapes with the
+// opponent on the vital point, seki, dame, an open boundary, a game in play)
+// and on a finished game where a referee counted dead stones that the
+// library's playouts leave alive.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CGtpEngine.h"
+#include "FinalStatusJudge.h"
+#include "GtpTestOptions.h"
+#include "KR-Multi.h"
+
+namespace {
+
+using kairo::judge::Verdict;
+
+constexpr int Size = 9, Stride = Size + 2;
+
+int At(const char* v) {
+  const char* columns = "ABCDEFGHJ";
+  const int c = static_cast<int>(std::string(columns).find(v[0])) + 1;
+  return std::atoi(v + 1) * Stride + c;
+}
+
+// Rows top first: '#' black, 'O' white, '.' empty.
+Verdict Judge(std::initializer_list<const char*> rows, int toMove, int komi = 0,
+              bool area = false) {
+  std::vector<int> stones(Stride * Stride, 3);
+  int r = Size;
+  for (const char* line : rows) {
+    int c = 1;
+    for (const char* ch = line; *ch; ++ch) {
+      if (*ch == ' ') continue;
+      stones[r * Stride + c] = *ch == '#' ? 1 : *ch == 'O' ? 2 : 0;
+      ++c;
+    }
+    --r;
+  }
+  kairo::judge::Options options;
+  options.AreaScoring = area;
+  Verdict v;
+  EXPECT_TRUE(kairo::judge::JudgePosition(Size, stones.data(), toMove, komi, 0, 0, 0, options, v));
+  return v;
+}
+
+// The statuses, top row first, for failure messages.
+std::string Drawn(const Verdict& v) {
+  std::string text;
+  for (int r = Size; r >= 1; --r) {
+    for (int c = 1; c <= Size; ++c) text += static_cast<char>('0' + v.Status[r * Stride + c]);
+    text += '\n';
+  }
+  return text;
+}
+
+bool Has(const std::vector<int>& points, const char* v) {
+  return std::find(points.begin(), points.end(), At(v)) != points.end();
+}
+
+// A white group whose eye space holds a black stone on its vital point.
+TEST(FinalStatusJudge, DeadShapesWithTheOpponentOnTheVitalPoint) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> rows;
+    std::vector<const char*> dead, alive;
+    int score;  // half points
+  };
+  const std::vector<Case> cases = {
+      {"straight three",
+       {". # . O # . . . .", "O O O O # . . . .", "# # # # # . . . .", ". . . . . . . . .",
+        ". . . . . . . . .", ". . . . . . . . .", ". . . . . . . . .", ". . . . . . . . .",
+        ". . . . . . . . ."},
+       {"A8", "D9", "D8"},
+       {"B9", "E9"},
+       2 * (81 - 8) + 2 * 5},
+      {"pyramid four",
+       {". # . O # . . . .", "O . O O # . . . .", "O O O # # . . . .", "# # # # . . . . .",
+        ". . . . . . . . .", ". . . . . . . . .", ". . . . . . . . .", ". . . . . . . . .",
+        ". . . . . . . . ."},
+       {"A8", "A7", "D9"},
+       {"B9"},
+       2 * (81 - 9) + 2 * 7},
+  };
+  for (const Case& c : cases) {
+    for (int toMove : {0, 1}) {
+      std::vector<const char*> rows = c.rows;
+      const Verdict v = Judge({rows[0], rows[1], rows[2], rows[3], rows[4], rows[5], rows[6],
+                               rows[7], rows[8]},
+                              toMove);
+      for (const char* p : c.dead) EXPECT_TRUE(Has(v.Dead, p)) << c.name << ": " << p;
+      for (const char* p : c.alive) EXPECT_FALSE(Has(v.Dead, p)) << c.name << ": " << p;
+      EXPECT_EQ(v.Score, c.score) << c.name << ", to move " << toMove << "\n" << Drawn(v);
+    }
+  }
+}
+
+// Two strings without eyes share their two liberties: neither side may
+// fill one, both live, the liberties are nobody's.
+const std::initializer_list<const char*> SekiWithoutEyes = {
+    "# O . # O . . . .", "# O . # O . . . .", "# O # # O . . . .",
+    "# # O O O . . . .", ". # O . . . . . .", ". # O . . . . . .",
+    ". # O . . . . . .", ". # O . . . . . .", ". # O . . . . . ."};
+
+TEST(FinalStatusJudge, SekiWithoutEyesLivesAndCountsForNobody) {
+  for (int toMove : {0, 1}) {
+    const Verdict v = Judge(SekiWithoutEyes, toMove);
+    EXPECT_TRUE(v.Dead.empty());
+    for (const char* p : {"B9", "B7", "D9", "C7"}) EXPECT_TRUE(Has(v.Seki, p)) << p;
+    EXPECT_EQ(v.Status[At("C9")], kairo::judge::Neutral);
+    EXPECT_EQ(v.Status[At("C8")], kairo::judge::Neutral);
+    EXPECT_EQ(v.Score, 2 * (5 - 46));  // A1-A5 against D1-J5 and F6-J9
+    EXPECT_EQ(Judge(SekiWithoutEyes, toMove, 0, true).Score, 2 * (19 - 60));
+  }
+}
+
+// Columns of both colours face each other across empty points: dame. With
+// a gap in White's wall the boundary is not finished: the region touches
+// both colours and counts for nobody, and its dame are noted.
+TEST(FinalStatusJudge, DameAndAnUnfinishedBoundary) {
+  const char* closed = ". . . # . O . . .";
+  const char* gap = ". . . # . . . . .";
+  const Verdict v = Judge({closed, closed, closed, closed, closed, closed, closed, closed, closed}, 1);
+  for (const char* p : {"E9", "E5", "E1"}) {
+    EXPECT_TRUE(Has(v.Dame, p)) << p;
+    EXPECT_EQ(v.Status[At(p)], kairo::judge::Neutral) << p;
+  }
+  EXPECT_TRUE(v.Unfinished.empty());
+  EXPECT_EQ(v.Score, 0);
+  const Verdict open = Judge({closed, closed, closed, closed, gap, closed, closed, closed, closed}, 1);
+  EXPECT_TRUE(Has(open.Unfinished, "E4"));
+  EXPECT_EQ(open.Status[At("H5")], kairo::judge::Neutral);
+  EXPECT_EQ(open.Score, 2 * 27);
+}
+
+// A game still in play gets an answer within its budget.
+TEST(FinalStatusJudge, GameInPlayAnswersItsEstimate) {
+  const Verdict v = Judge({". . . . . . . . .", ". . . . . . . . .", ". . . . . . . . .",
+                           ". . . . . . . . .", ". . . . # . . . .", ". . . . . . . . .",
+                           ". . . . . . . . .", ". . . . . . . . .", ". . . . . . . . ."},
+                          1, 13);
+  EXPECT_TRUE(v.Dead.empty());
+  EXPECT_LT(v.Seconds, 5.0);
+}
+
+TEST(FinalStatusJudge, RefusesBoardsItCannotJudge) {
+  std::vector<int> stones(Stride * Stride, 0);
+  Verdict v;
+  EXPECT_FALSE(kairo::judge::JudgePosition(10, stones.data(), 0, 0, 0, 0, 0, {}, v));
+  EXPECT_FALSE(kairo::judge::JudgePosition(9, nullptr, 0, 0, 0, 0, 0, {}, v));
+  EXPECT_FALSE(kairo::judge::JudgePosition(9, stones.data(), 0, 0, 0, 0, 0, {}, v));  // no frame
+}
+
+// GNU Go (Black) against Kairo, played to two passes: White's group at the
+// top left has a four-point eye space with Black on its vital point and is
+// dead; the referee counted W+9.
+TEST(FinalStatusJudge, FourPointEyeSpaceGameCountsAsTheReferee) {
+  std::ostringstream out, err;
+  kairo::gtp::CGtpEngine engine(kairo::testing::GtpTestOptions(), out, err);
+  const std::string file = KAIRO_SHARED_DIR "/data/games/dead-group-four-point-eye-space.sgf";
+  ASSERT_TRUE(engine.HandleLine("loadsgf " + file));
+  if (out.str().rfind("=", 0) != 0) GTEST_SKIP() << "no " << file;
+  out.str("");
+  engine.HandleLine("final_score");
+  EXPECT_EQ(out.str(), "= W+9\n\n");
+  out.str("");
+  engine.HandleLine("final_status_list dead");
+  for (const char* p : {"D9", "A8", "C8", "D8", "A7", "B7", "C7"})
+    EXPECT_NE(out.str().find(p), std::string::npos) << p << " in " << out.str();
+}
+
+}  // namespace
