@@ -117,6 +117,21 @@ bool CFinalStatusJudge::SekiPoint(const CBoard& b, int p) {
   return black && white && !CanFill(b, p, BLACK) && !CanFill(b, p, WHITE);
 }
 
+bool CFinalStatusJudge::SekiString(const CBoard& b, int s) {
+  // A string in seki: it touches a point that neither side may fill, and
+  // neither side may fill any of its liberties, so nobody can approach it.
+  bool shared = false, any = false;
+  for (int p : Members[s])
+    for (int d : Dir4) {
+      const int q = p + d;
+      if (b.tBoard[q] != EMPTY) continue;
+      any = true;
+      if (CanFill(b, q, BLACK) || CanFill(b, q, WHITE)) return false;
+      shared |= SekiPoint(b, q);
+    }
+  return any && shared;
+}
+
 int CFinalStatusJudge::SearchedMove(CBoard& b) {
   // The territory player's first-move search over the legal moves near the
   // unclear strings and the pass, SearchPlayouts playouts; the most tried
@@ -370,16 +385,27 @@ void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Option
   for (int s = 0; s < static_cast<int>(Members.size()); ++s) alive[s] = StringShare(s) >= 0.5;
   std::vector<int> forced(Members.size(), -1);
   SettleEnclosed(b, forced);
-  // Strings on both sides of a point that neither may fill live in seki,
-  // whatever the playouts (which fill such points) say.
+  // Strings of both colours in seki around a point that neither may fill
+  // live, whatever the playouts (which fill such points) say.
+  InSeki.assign(Members.size(), 0);
   for (int p = 0; p < P; ++p) {
     if (!OnBoard(p) || b.tBoard[p] != EMPTY || !SekiPoint(b, p)) continue;
-    bool read = false;
-    for (int d : Dir4)
-      if (b.tBoard[p + d] == BLACK || b.tBoard[p + d] == WHITE) read |= forced[StringOf[p + d]] >= 0;
-    if (read) continue;
-    for (int d : Dir4)
-      if (b.tBoard[p + d] == BLACK || b.tBoard[p + d] == WHITE) forced[StringOf[p + d]] = 1;
+    bool read = false, black = false, white = false;
+    for (int d : Dir4) {
+      const int c = b.tBoard[p + d];
+      if (c != BLACK && c != WHITE) continue;
+      const int s = StringOf[p + d];
+      read |= forced[s] >= 0;
+      if (SekiString(b, s)) {
+        InSeki[s] = 1;
+        (c == BLACK ? black : white) = true;
+      }
+    }
+    if (read || !black || !white) continue;
+    for (int d : Dir4) {
+      const int c = b.tBoard[p + d];
+      if ((c == BLACK || c == WHITE) && InSeki[StringOf[p + d]]) forced[StringOf[p + d]] = 1;
+    }
   }
   for (int s = 0; s < static_cast<int>(Members.size()); ++s)
     if (forced[s] >= 0) alive[s] = forced[s];
@@ -504,7 +530,7 @@ void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Option
       if (t[q] == EMPTY && nextBlack && nextWhite) {
         if (SekiPoint(b, q)) {
           for (int d : Dir4)
-            if (living[q + d]) seki[q + d] = 1;
+            if (living[q + d] && InSeki[StringOf[q + d]]) seki[q + d] = 1;
         } else {
           dame.push_back(q);
         }

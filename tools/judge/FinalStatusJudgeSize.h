@@ -31,6 +31,7 @@ class CFinalStatusJudge {
   double StringShare(int s) const;
   bool CanFill(const CBoard& b, int p, int colour);
   bool SekiPoint(const CBoard& b, int p);
+  bool SekiString(const CBoard& b, int s);
   int SearchedMove(CBoard& b);
   bool PlayOut(const CBoard& start, int firstSide, int seed,
                std::chrono::steady_clock::time_point deadline, std::vector<char>& survived);
@@ -48,6 +49,7 @@ class CFinalStatusJudge {
   std::vector<int> StringOf;                    // per point: string number, -1 none
   std::vector<std::vector<int>> Members;        // stones per string
   std::vector<int> Unclear;                     // strings the playouts leave unclear
+  std::vector<char> InSeki;                     // per string: in seki
   std::vector<int> Near;                        // the play-outs' moves: points near them
   // The reading: a board per depth, the area's points, the string it is
   // about, positions read and their results.
