@@ -119,8 +119,7 @@ TEST(FinalStatusJudge, SekiWithoutEyesLivesAndCountsForNobody) {
 }
 
 // Columns of both colours face each other across empty points: dame. With
-// a gap in White's wall the boundary is not finished: the region touches
-// both colours and counts for nobody, and its dame are noted.
+// a gap in White's wall the boundary is not finished: its dame are noted.
 TEST(FinalStatusJudge, DameAndAnUnfinishedBoundary) {
   const char* closed = ". . . # . O . . .";
   const char* gap = ". . . # . . . . .";
@@ -133,8 +132,10 @@ TEST(FinalStatusJudge, DameAndAnUnfinishedBoundary) {
   EXPECT_EQ(v.Score, 0);
   const Verdict open = Judge({closed, closed, closed, closed, gap, closed, closed, closed, closed}, 1);
   EXPECT_TRUE(Has(open.Unfinished, "E4"));
-  EXPECT_EQ(open.Status[At("H5")], kairo::judge::Neutral);
-  EXPECT_EQ(open.Score, 2 * 27);
+  // The region is large: counted as a game in play, by the playouts.
+  EXPECT_EQ(open.Status[At("H5")], kairo::judge::WhiteArea);
+  EXPECT_EQ(open.Status[At("E4")], kairo::judge::Neutral);
+  EXPECT_EQ(open.Score, 0);
 }
 
 // A game still in play gets an answer within its budget.

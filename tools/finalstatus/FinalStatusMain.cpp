@@ -76,7 +76,7 @@ void ShowStatus(int size, const int* status) {
 // library's scores (half points) and the judge's time.
 struct GameLine {
   int Line = 0, Recorded = 0, Judge = 0, Library = 0;
-  double Seconds = 0;
+  double Seconds = 0, Processor = 0;
 };
 
 // Judges the counted games of lines [first, ...) with line % jobs == part,
@@ -108,8 +108,8 @@ int JudgeGames(const char* file, int count, int first, int part, int jobs, bool 
       kairo::judge::Verdict verdict;
       if (!kairo::judge::JudgeCurrentGame(options, verdict)) continue;
       ++games;
-      std::fprintf(out, "%d %d %d %d %.4f\n", lineNumber, recorded, verdict.Score,
-                   verdict.LibraryScore, verdict.Seconds);
+      std::fprintf(out, "%d %d %d %d %.4f %.4f\n", lineNumber, recorded, verdict.Score,
+                   verdict.LibraryScore, verdict.Seconds, verdict.ProcessorSeconds);
       if (list && verdict.Score != recorded) {
         std::printf("line %d: ours %+.1f (library %+.1f), recorded %s; %d playouts, %d play-outs, "
                     "%zu dead, %zu seki, %zu dame, %zu unfinished, %zu disputed\n",
@@ -205,21 +205,23 @@ int FinalStatusMain(int argc, char** argv) {
         judge.Unreplayed += u;
         library.Unreplayed += u;
         skipped += k;
-      } else if (std::sscanf(text, "%d %d %d %d %lf", &g.Line, &g.Recorded, &g.Judge, &g.Library,
-                             &g.Seconds) == 5) {
+      } else if (std::sscanf(text, "%d %d %d %d %lf %lf", &g.Line, &g.Recorded, &g.Judge,
+                             &g.Library, &g.Seconds, &g.Processor) == 6) {
         lines.push_back(g);
       }
     }
     std::fclose(in);
   }
   for (pid_t child : children) waitpid(child, nullptr, 0);
-  double total = 0, most = 0;
+  double total = 0, most = 0, processor = 0, mostProcessor = 0;
   int changed = 0, fixed = 0, broken = 0;
   for (const GameLine& g : lines) {
     judge.Add(g.Judge, g.Recorded);
     library.Add(g.Library, g.Recorded);
     total += g.Seconds;
     most = std::max(most, g.Seconds);
+    processor += g.Processor;
+    mostProcessor = std::max(mostProcessor, g.Processor);
     if (g.Judge != g.Library) {
       ++changed;
       fixed += g.Judge == g.Recorded;
@@ -233,7 +235,14 @@ int FinalStatusMain(int argc, char** argv) {
   library.Print(stdout);
   std::printf("the judge changed %d scores: %d now exact, %d exact before\n", changed, fixed,
               broken);
-  if (!lines.empty())
-    std::printf("judge time per position: mean %.3f s, most %.3f s\n", total / lines.size(), most);
+  if (!lines.empty()) {
+    std::vector<double> times;
+    for (const GameLine& g : lines) times.push_back(g.Processor);
+    std::sort(times.begin(), times.end());
+    std::printf("judge time per position: mean %.3f s, most %.3f s; processor time mean %.3f s, "
+                "99th percentile %.3f s, most %.3f s\n",
+                total / lines.size(), most, processor / lines.size(),
+                times[times.size() * 99 / 100], mostProcessor);
+  }
   return 0;
 }

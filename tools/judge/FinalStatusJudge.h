@@ -12,7 +12,8 @@ namespace kairo::judge {
 
 struct Options {
   bool AreaScoring = false;  // stones and territory; else territory and prisoners
-  // Time for one judgement; 0: 1 s on 19x19, 0.5 s on 13x13, 0.2 s on 9x9.
+  // Processor time for one judgement; 0: 1 s on 19x19, 0.5 s on 13x13, 0.2 s
+  // on 9x9. Work caps end most judgements well before it.
   double Seconds = 0;
   int Seed = 0;  // varies the extra playouts and the play-outs
 };
@@ -41,6 +42,7 @@ struct Verdict {
   int Playouts = 0;               // ownership playouts run
   int PlayOuts = 0;               // careful play-outs finished
   double Seconds = 0;             // time taken
+  double ProcessorSeconds = 0;    // processor time of the judging thread
 };
 
 // Judges the current game of the library's current size build (the engine

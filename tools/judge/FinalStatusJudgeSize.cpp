@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,13 @@ double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// Processor time of the calling thread, in seconds.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec + t.tv_nsec * 1e-9;
+}
+
 // A stone is clear once this share of the playouts agrees on its owner.
 constexpr double ClearShare = 0.85;
 // Playouts per extra run and the most the extra runs may reach.
@@ -35,6 +43,9 @@ constexpr int SearchPlayouts = 48;
 // The reading of enclosed areas: their size, its depth and its positions.
 constexpr int MostAreaPoints = 8;
 constexpr int ReadingDepth = 24;
+// The smallest open region (touching both colours) that a count of a game
+// in play shares out by the playouts rather than leave to nobody.
+constexpr int MostClosedGap = 8;
 // The largest eye of a group in seki: a larger region is territory.
 constexpr int MostSekiEye = 3;
 
@@ -156,8 +167,8 @@ int CFinalStatusJudge::SearchedMove(CBoard& b) {
   return best;
 }
 
-bool CFinalStatusJudge::PlayOut(const CBoard& start, int firstSide, int seed,
-                                Clock::time_point deadline, std::vector<char>& survived) {
+bool CFinalStatusJudge::PlayOut(const CBoard& start, int firstSide, int seed, double deadline,
+                                std::vector<char>& survived) {
   // Both sides play searched moves, passes allowed, until two passes in a
   // row; then each unclear string has survived when its stones still stand
   // and the playouts of the end position leave them to their colour (or they
@@ -172,7 +183,7 @@ bool CFinalStatusJudge::PlayOut(const CBoard& start, int firstSide, int seed,
   }
   const int most = std::min(A, 2 * static_cast<int>(Near.size()) + 10);
   for (int moves = 0; board.Passes < 2; ++moves) {
-    if (moves >= most || Clock::now() > deadline) return false;
+    if (moves >= most || ThreadSeconds() > deadline) return false;
     SearchedMove(board);
   }
   Mover->Run(board, false);
@@ -316,10 +327,6 @@ void CFinalStatusJudge::SettleEnclosed(const CBoard& b, std::vector<int>& forced
       int verdict = -1;
       if (deadFirst == 1) verdict = 0;        // dead whoever moves first
       else if (deadSecond == 0) verdict = 1;  // alive whoever moves first
-      if (std::getenv("KAIRO_JUDGE_TRACE"))
-        std::fprintf(stderr, "area at %s (%zu points) enclosed by %s: %s\n", PointText(p0).c_str(),
-                     Area.size(), c == BLACK ? "black" : "white",
-                     verdict < 0 ? "open" : verdict ? "alive" : "dead");
       if (verdict < 0) continue;
       for (int k : enclosing) forced[k] = verdict;
       if (verdict == 0)
@@ -332,9 +339,11 @@ void CFinalStatusJudge::SettleEnclosed(const CBoard& b, std::vector<int>& forced
 void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Options& options,
                               kairo::judge::Verdict& v) {
   const Clock::time_point start = Clock::now();
+  const double processorStart = ThreadSeconds();
   const double seconds = options.Seconds > 0 ? options.Seconds : DefaultSeconds();
-  const Clock::time_point deadline =
-      start + std::chrono::microseconds(static_cast<long long>(seconds * 1e6));
+  // The budget is processor time, so that a loaded machine does not change
+  // the answer; the work caps bound it first on most positions.
+  const double deadline = processorStart + seconds;
   *Hist = *position.HistoryPtr;
   *Given = position;
   Given->HistoryPtr = Hist.get();
@@ -364,9 +373,9 @@ void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Option
     }
   };
   unclear();
-  const Clock::time_point extraEnd = start + (deadline - start) / 4;
+  const double extraEnd = processorStart + seconds / 4;
   Estimator->PlayoutsPerRun = ExtraRunPlayouts;
-  for (int seed = 1; !Unclear.empty() && Sum->Total < MostPlayouts && Clock::now() < extraEnd;
+  for (int seed = 1; !Unclear.empty() && Sum->Total < MostPlayouts && ThreadSeconds() < extraEnd;
        ++seed) {
     Estimator->Seed(options.Seed * 1000 + seed);
     Estimator->Run(b, false);
@@ -374,10 +383,6 @@ void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Option
     unclear();
   }
   v.Playouts = Sum->Total;
-  if (std::getenv("KAIRO_JUDGE_TRACE"))
-    for (int s = 0; s < static_cast<int>(Members.size()); ++s)
-      std::fprintf(stderr, "string %s: %zu stones, share %.3f\n", PointText(Members[s][0]).c_str(),
-                   Members[s].size(), StringShare(s));
 
   // Alive by the playouts' majority, by reading where a small enclosed
   // area decides, then by the play-outs where still unclear.
@@ -432,7 +437,7 @@ void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Option
     for (int q = P - 1; q > 0; --q)
       if (near[q]) Near.push_back(q);
     std::vector<char> survived;
-    for (int i = 0; i < MostPlayOuts && Clock::now() < deadline; ++i) {
+    for (int i = 0; i < MostPlayOuts && ThreadSeconds() < deadline; ++i) {
       const int first = i % 2;
       if (!PlayOut(b, first, options.Seed * 1000 + 500 + i, deadline, survived)) break;
       ++finished;
@@ -506,14 +511,6 @@ void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Option
       continue;
     }
     if (!blackBorder) continue;  // nobody's region
-    if (std::getenv("KAIRO_JUDGE_TRACE") && list.size() > 4) {
-      std::fprintf(stderr, "open region at %s, %zu points, borders", PointText(p0).c_str(),
-                   list.size());
-      for (int q : list)
-        for (int d : Dir4)
-          if (living[q + d]) std::fprintf(stderr, " %s", PointText(q + d).c_str());
-      std::fprintf(stderr, "\n");
-    }
     // Both colours border the region: it counts for nobody, as a referee
     // counts a region that touches both. A point next to both is dame (or a
     // seki's liberty when neither side may fill it); a region that the
@@ -538,6 +535,15 @@ void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Option
       }
       const double total = std::max(1, Sum->Total);
       claimed |= std::max(Sum->Black[q], Sum->White[q]) >= ClearShare * total;
+      // A large open region is a game that stopped before its boundaries
+      // were closed: its points go to the colour most playouts give them,
+      // as a count of the game in play would.
+      if (list.size() >= static_cast<size_t>(MostClosedGap) && t[q] != BLACK) {
+        if (!nextWhite && 2 * Sum->Black[q] > Sum->Total) owner[q] = BLACK;
+      }
+      if (list.size() >= static_cast<size_t>(MostClosedGap) && t[q] != WHITE) {
+        if (!nextBlack && 2 * Sum->White[q] > Sum->Total) owner[q] = WHITE;
+      }
     }
     for (int q : dame) {
       v.Dame.push_back(q);
@@ -607,6 +613,7 @@ void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Option
   }
   v.Score = score;
   v.Seconds = SecondsSince(start);
+  v.ProcessorSeconds = ThreadSeconds() - processorStart;
 }
 
 bool JudgeGame(const kairo::judge::Options& options, kairo::judge::Verdict& verdict) {

@@ -33,8 +33,8 @@ class CFinalStatusJudge {
   bool SekiPoint(const CBoard& b, int p);
   bool SekiString(const CBoard& b, int s);
   int SearchedMove(CBoard& b);
-  bool PlayOut(const CBoard& start, int firstSide, int seed,
-               std::chrono::steady_clock::time_point deadline, std::vector<char>& survived);
+  bool PlayOut(const CBoard& start, int firstSide, int seed, double deadline,
+               std::vector<char>& survived);
 
   void SettleEnclosed(const CBoard& b, std::vector<int>& forced);
   int Fight(const CBoard& b, int target, int toMove);
