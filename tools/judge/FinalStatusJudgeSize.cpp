@@ -373,7 +373,9 @@ void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Option
     }
   };
   unclear();
-  const double extraEnd = processorStart + seconds / 4;
+  // Bounded by their count, so that the answer does not depend on the
+  // machine; the processor budget is only a last guard.
+  const double extraEnd = processorStart + seconds / 2;
   Estimator->PlayoutsPerRun = ExtraRunPlayouts;
   for (int seed = 1; !Unclear.empty() && Sum->Total < MostPlayouts && ThreadSeconds() < extraEnd;
        ++seed) {
