@@ -11,6 +11,10 @@ install(TARGETS KR-Multi EXPORT KairoTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/include/KR-Multi.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+# The program's final-status judge for the Python module, beside the library.
+if(TARGET kairo-judge)
+  install(TARGETS kairo-judge LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+endif()
 if(TARGET kairo)
   install(TARGETS kairo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()

@@ -22,7 +22,7 @@ import os
 import re
 import sys
 import threading
-from dataclasses import dataclass
+from dataclasses import dataclass, field
 from pathlib import Path
 from typing import Dict, List, Optional, Tuple, Union
 
@@ -242,6 +242,33 @@ def load_library(path: Union[str, os.PathLike, None] = None) -> _Library:
         return _LOADED[where]
 
 
+_JUDGES: Dict[str, Optional[ctypes.CDLL]] = {}
+
+
+def _judge_library(engine_path: str) -> Optional[ctypes.CDLL]:
+    """The final-status judge library beside the engine library (or at
+    ``KAIRO_JUDGE_LIBRARY``), loaded once; None when there is none."""
+    env = os.environ.get("KAIRO_JUDGE_LIBRARY")
+    where = Path(env) if env else Path(engine_path).resolve().parent / "libkairo-judge.so"
+    key = str(where)
+    with _LOADED_LOCK:
+        if key not in _JUDGES:
+            judge = None
+            if where.is_file():
+                try:
+                    judge = ctypes.CDLL(key)
+                    judge.KJ_Judge.restype = ctypes.c_int
+                    judge.KJ_Judge.argtypes = (
+                        [ctypes.c_int, ctypes.POINTER(ctypes.c_int)] + [ctypes.c_int] * 6
+                        + [ctypes.c_double, ctypes.c_int, ctypes.POINTER(ctypes.c_int),
+                           ctypes.POINTER(ctypes.c_float), ctypes.POINTER(ctypes.c_int),
+                           ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)])
+                except (OSError, AttributeError):
+                    judge = None
+            _JUDGES[key] = judge
+        return _JUDGES[key]
+
+
 @dataclass(frozen=True)
 class FinalStatus:
     """The engine's verdict on a finished position.
@@ -256,6 +283,15 @@ class FinalStatus:
     score: float
     status: List[List[Status]]
     dead: List[str]
+    #: The judge's findings (empty for the library's own answer): stones
+    #: living in seki, dame, boundary points that still need a move, and
+    #: stones whose fate its play-outs split.
+    seki: List[str] = field(default_factory=list)
+    dame: List[str] = field(default_factory=list)
+    unfinished: List[str] = field(default_factory=list)
+    disputed: List[str] = field(default_factory=list)
+    #: The library's own score (KR_ComputeFinalStatus), in points.
+    library_score: Optional[float] = None
 
     @property
     def result(self) -> str:
@@ -494,9 +530,21 @@ class Engine:
 
     # End of the game ----------------------------------------------------
 
-    def final_status(self) -> FinalStatus:
-        """Computes dead stones, the status of every point and the final score."""
+    def final_status(self, judge: bool = True, area: bool = False) -> FinalStatus:
+        """Computes dead stones, the status of every point and the final score.
+
+        With ``judge`` (the default, when the judge library ``libkairo-judge``
+        is found beside the engine library or at ``KAIRO_JUDGE_LIBRARY``) the
+        answer is that of the ``kairo`` program's final-status judge, which
+        starts from the library's final status and settles what it leaves
+        unclear; ``area`` then counts stones and territory instead of
+        territory and prisoners. Without it, or without the judge library,
+        it is the library's ``KR_ComputeFinalStatus`` (territory rules).
+        """
         kr, n = self._api(), self.size
+        judged = self._judge(area) if judge else None
+        if judged is not None:
+            return judged
         kr.KR_ComputeFinalStatus()
         array = kr.KR_GetFinalStatus()
         if not array:
@@ -516,6 +564,36 @@ class Engine:
                 row.append(status)
             rows.append(row)
         return FinalStatus(score, rows, dead)
+
+    def _judge(self, area: bool) -> Optional[FinalStatus]:
+        """The judge library's verdict on the current position, or None without it."""
+        judge = _judge_library(self._lib.path)
+        if judge is None:
+            return None
+        kr, n = self._api(), self.size
+        points = (n + 2) * (n + 2)
+        stones = (ctypes.c_int * points)(*[kr.KR_GetStone(p) for p in range(points)])
+        status = (ctypes.c_int * points)()
+        owner = (ctypes.c_float * points)()
+        kinds = (ctypes.c_int * points)()
+        score, library = ctypes.c_int(), ctypes.c_int()
+        if not judge.KJ_Judge(n, stones, kr.KR_GetPlayerToMove(), kr.KR_GetKomi(), 0,
+                              kr.KR_GetPrisoners(0), kr.KR_GetPrisoners(1), int(bool(area)),
+                              0.0, 0, status, owner, kinds, ctypes.byref(score),
+                              ctypes.byref(library)):
+            return None
+        self._judged_ownership = [[owner[r * (n + 2) + c] for c in range(1, n + 1)]
+                                  for r in range(1, n + 1)]
+        rows = [[Status(status[r * (n + 2) + c]) for c in range(1, n + 1)]
+                for r in range(1, n + 1)]
+
+        def having(flag: int) -> List[str]:
+            return [from_point(r * (n + 2) + c, n) for r in range(1, n + 1)
+                    for c in range(1, n + 1) if kinds[r * (n + 2) + c] & flag]
+
+        return FinalStatus(score.value / 2, rows, having(1), seki=having(2), dame=having(4),
+                           unfinished=having(8), disputed=having(16),
+                           library_score=library.value / 2)
 
     def ownership(self, refresh: bool = True) -> List[List[float]]:
         """Expected owner of every point as rows (bottom first): 1.0 Black, 0.0 White.

@@ -4,6 +4,7 @@ KAIRO_EXPECT_PREFIX makes the tests check that the module and the library
 came from that installation prefix."""
 
 import os
+import re
 import threading
 import time
 import unittest
@@ -204,6 +205,34 @@ class EngineTest(unittest.TestCase):
         self.assertEqual(self.engine.final_status(), result)
         owner = self.engine.ownership()
         self.assertEqual((owner[1][1], owner[1][6], owner[0][0], owner[0][8]), (1.0, 0.0, 1.0, 0.0))
+
+
+    def test_judge_counts_the_dead_group_in_a_four_point_eye_space(self):
+        # GNU Go (Black) against Kairo to two passes: White's group D9 A8 C8
+        # D8 A7 B7 C7 has a four-point eye space with Black on its vital
+        # point B9 and is dead; the referee counted W+9.
+        path = os.path.join(os.path.dirname(__file__), "..", "..", "..", "shared", "data",
+                            "games", "dead-group-four-point-eye-space.sgf")
+        if not os.path.isfile(path):
+            self.skipTest("no " + path)
+        with open(path) as f:
+            record = f.read()
+        letters = "abcdefghi"
+        for colour, at in re.findall(r";([BW])\[([a-i]{2})?\]", record):
+            if (colour == "B") != (self.engine.to_move == B):
+                self.engine.play("pass")
+            self.engine.play(kairo.format_vertex(
+                (letters.index(at[0]) + 1, 9 - letters.index(at[1])), 9) if at else "pass")
+        self.engine.komi = 7
+        library = self.engine.final_status(judge=False)
+        self.assertEqual(library.score, -26.0)
+        judged = self.engine.final_status()
+        if judged.library_score is None:
+            self.skipTest("no judge library beside " + self.engine.library_path)
+        self.assertEqual(judged.library_score, -26.0)
+        self.assertEqual(judged.score, -9.0)
+        self.assertTrue({"D9", "A8", "C8", "D8", "A7", "B7", "C7"} <= set(judged.dead))
+        self.assertNotIn("B9", judged.dead)
 
 
 class LifecycleTest(unittest.TestCase):

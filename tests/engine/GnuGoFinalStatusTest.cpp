@@ -1,5 +1,6 @@
 // Final status against GNU Go: it plays itself to two passes (seeded, at
-// several levels), then our dead stones are compared with its
+// several levels), then our dead stones (the territory player's, and the
+// program's final-status judge's) are compared with its
 // final_status_list dead and our area score with its final_score under
 // Chinese rules. KAIRO_HEAVY=1 plays hundreds of games on several threads.
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "BoardFixture.h"
+#include "FinalStatusJudgeSize.h"
 #include "territory/CTerritoryPlayer.h"
 #include "GameReplay.h"
 #include "GnuGoVertex.h"
@@ -35,6 +37,8 @@ struct GameResult {
   bool finished = false;
   bool sameDead = false;
   bool sameScore = false;
+  bool judgeSameDead = false;   // the program's judge
+  bool judgeSameScore = false;
   std::string text;  // what differs, for the failure message
 };
 
@@ -85,10 +89,25 @@ GameResult PlayAndCompare(int seed, int level, const std::vector<int>& opening =
   if (!gnugo.Send("final_status_list dead", &r)) return result;
   for (int p : ParseVertexList(r)) theirs.insert(p);
   result.sameDead = ours == theirs;
+  CFinalStatusJudge judge;
+  kairo::judge::Options options;
+  options.AreaScoring = true;
+  kairo::judge::Verdict verdict;
+  judge.Judge(b, options, verdict);
+  const std::set<int> judged(verdict.Dead.begin(), verdict.Dead.end());
+  result.judgeSameDead = judged == theirs;
   if (!gnugo.Send("final_score", &r)) return result;
   result.sameScore = ParseScore(r) == score;
+  result.judgeSameScore = ParseScore(r) == verdict.Score;
   std::ostringstream text;
   text << "seed " << seed << " level " << level << ": ";
+  if (!result.judgeSameDead) {
+    text << "dead by the judge";
+    for (int p : judged) text << " " << PointText(p);
+    text << ", GNU Go's";
+    for (int p : theirs) text << " " << PointText(p);
+    text << " (judge's score " << verdict.Score * 0.5 << "); ";
+  }
   if (!result.sameDead) {
     text << "dead ours";
     for (int p : ours) text << " " << PointText(p);
@@ -146,13 +165,15 @@ TEST(GnuGoFinalStatus, SelfPlayGames) {
   for (int i = 0; i < threads; ++i) pool.emplace_back(work);
   for (std::thread& th : pool) th.join();
 
-  int finished = 0, sameDead = 0, sameScore = 0;
+  int finished = 0, sameDead = 0, sameScore = 0, judgeSameDead = 0, judgeSameScore = 0;
   for (const GameResult& r : results) {
     if (!r.finished) continue;
     ++finished;
     sameDead += r.sameDead;
     sameScore += r.sameScore;
-    if (!r.sameDead || !r.sameScore) std::printf("  %s\n", r.text.c_str());
+    judgeSameDead += r.judgeSameDead;
+    judgeSameScore += r.judgeSameScore;
+    if (!r.sameDead || !r.sameScore || !r.judgeSameDead) std::printf("  %s\n", r.text.c_str());
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -160,9 +181,13 @@ TEST(GnuGoFinalStatus, SelfPlayGames) {
               "score %d (%.1f%%); %.0f s\n",
               N, N, finished, games, sameDead, finished ? 100.0 * sameDead / finished : 0.0,
               sameScore, finished ? 100.0 * sameScore / finished : 0.0, seconds);
+  std::printf("%dx%d judge: identical dead stones %d (%.1f%%), same area score %d (%.1f%%)\n", N, N,
+              judgeSameDead, finished ? 100.0 * judgeSameDead / finished : 0.0, judgeSameScore,
+              finished ? 100.0 * judgeSameScore / finished : 0.0);
   ASSERT_GT(finished, 0);
   // A few games by default: most must agree; the heavy run aims at 95%.
   EXPECT_GE(sameDead, Heavy() ? finished * 90 / 100 : finished / 2);
+  EXPECT_GE(judgeSameDead, Heavy() ? finished * 90 / 100 : finished / 2);
 }
 
 }  // namespace
