@@ -112,11 +112,11 @@ int JudgeGames(const char* file, int count, int first, int part, int jobs, bool 
                    verdict.LibraryScore, verdict.Seconds, verdict.ProcessorSeconds);
       if (list && verdict.Score != recorded) {
         std::printf("line %d: ours %+.1f (library %+.1f), recorded %s; %d playouts, %d play-outs, "
-                    "%zu dead, %zu seki, %zu dame, %zu unfinished, %zu disputed\n",
+                    "%zu dead, %zu seki, %zu dame, %zu unfinished, %zu disputed, %d unclear, %d open\n",
                     lineNumber, verdict.Score * 0.5, verdict.LibraryScore * 0.5,
                     game.Result.c_str(), verdict.Playouts, verdict.PlayOuts, verdict.Dead.size(),
                     verdict.Seki.size(), verdict.Dame.size(), verdict.Unfinished.size(),
-                    verdict.Disputed.size());
+                    verdict.Disputed.size(), verdict.UnclearStrings, verdict.OpenRegions);
         if (show) {
           ShowStatus(game.Size, verdict.Status.data());
           // Where the judge and the library count a point differently.

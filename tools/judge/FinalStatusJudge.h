@@ -39,6 +39,8 @@ struct Verdict {
   std::vector<int> Dame;          // empty points that neither side claims
   std::vector<int> Unfinished;    // boundary points that still need a move
   std::vector<int> Disputed;      // stones whose fate the play-outs split
+  int OpenRegions = 0;            // regions of a game in play shared out by the playouts
+  int UnclearStrings = 0;         // strings the playouts left unclear
   int Playouts = 0;               // ownership playouts run
   int PlayOuts = 0;               // careful play-outs finished
   double Seconds = 0;             // time taken

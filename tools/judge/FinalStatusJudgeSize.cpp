@@ -385,6 +385,7 @@ void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Option
     unclear();
   }
   v.Playouts = Sum->Total;
+  v.UnclearStrings = static_cast<int>(Unclear.size());
 
   // Alive by the playouts' majority, by reading where a small enclosed
   // area decides, then by the play-outs where still unclear.
@@ -520,6 +521,7 @@ void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Option
     // open.
     bool claimed = false;
     std::vector<int> dame;
+    v.OpenRegions += list.size() >= static_cast<size_t>(MostClosedGap);
     for (int q : list) {
       bool nextBlack = false, nextWhite = false;
       for (int d : Dir4) {
