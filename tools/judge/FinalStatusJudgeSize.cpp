@@ -151,8 +151,12 @@ int CFinalStatusJudge::SearchedMove(CBoard& b) {
   t.Candidates[0] = PASS;
   t.CandidateCount = 1;
   *Work = b;
+  const int own = ColourOfSide(b.ToMove);
   for (int p : Near) {
-    if (Work->tBoard[p] != EMPTY || !Work->PlayStone(p, 0)) continue;
+    // Never into an own eye: a point whose neighbours are all own stones.
+    bool eye = true;
+    for (int d : Dir4) eye &= b.tBoard[p + d] == own || b.tBoard[p + d] == OFFBOARD;
+    if (eye || Work->tBoard[p] != EMPTY || !Work->PlayStone(p, 0)) continue;
     *Work = b;
     t.Candidates[t.CandidateCount++] = p;
   }
@@ -455,8 +459,8 @@ void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Option
   }
   v.PlayOuts = finished;
   // The play-outs' moves are a small flat search, which on the recorded
-  // games misjudges more groups than it settles (it fills own eyes and
-  // misses kills), so they do not overrule the playouts: a string they
+  // games misjudges more groups than it settles (it misses kills and
+  // defences), so they do not overrule the playouts: a string they
   // split, or that their majority sees otherwise, is reported disputed,
   // and its ownership is the play-outs' share.
   for (int s : Unclear) {
