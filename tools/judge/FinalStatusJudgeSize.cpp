@@ -461,15 +461,12 @@ void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Option
   // The play-outs' moves are a small flat search, which on the recorded
   // games misjudges more groups than it settles (it misses kills and
   // defences), so they do not overrule the playouts: a string they
-  // split, or that their majority sees otherwise, is reported disputed,
-  // and its ownership is the play-outs' share.
+  // split, or that their majority sees otherwise, is reported disputed.
   for (int s : Unclear) {
     if (defended[s] + attacked[s] == 0) continue;
     const int saved = savedDefended[s] + savedAttacked[s], total = defended[s] + attacked[s];
     if ((saved != 0 && saved != total) || (2 * saved > total) != static_cast<bool>(alive[s]))
       for (int p : Members[s]) v.Disputed.push_back(p);
-    const double share = static_cast<double>(saved) / total;
-    for (int p : Members[s]) v.Ownership[p] = static_cast<float>(t[p] == BLACK ? share : 1 - share);
   }
 
   // The count by regions of empty points and dead stones.
