@@ -582,8 +582,6 @@ class Engine:
                               0.0, 0, status, owner, kinds, ctypes.byref(score),
                               ctypes.byref(library)):
             return None
-        self._judged_ownership = [[owner[r * (n + 2) + c] for c in range(1, n + 1)]
-                                  for r in range(1, n + 1)]
         rows = [[Status(status[r * (n + 2) + c]) for c in range(1, n + 1)]
                 for r in range(1, n + 1)]
 
