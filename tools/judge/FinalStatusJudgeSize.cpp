@@ -377,12 +377,10 @@ void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Option
     }
   };
   unclear();
-  // Bounded by their count, so that the answer does not depend on the
-  // machine; the processor budget is only a last guard.
-  const double extraEnd = processorStart + seconds / 2;
   Estimator->PlayoutsPerRun = ExtraRunPlayouts;
-  for (int seed = 1; !Unclear.empty() && Sum->Total < MostPlayouts && ThreadSeconds() < extraEnd;
-       ++seed) {
+  // Bounded by their count alone, so that the answer does not depend on
+  // the machine (MostPlayouts fit the budget many times over).
+  for (int seed = 1; !Unclear.empty() && Sum->Total < MostPlayouts; ++seed) {
     Estimator->Seed(options.Seed * 1000 + seed);
     Estimator->Run(b, false);
     Sum->Add(*Estimator);
