@@ -3,6 +3,8 @@
 # already present. Runs apt-get only when something is missing.
 set -euo pipefail
 packages=(cmake g++ make pkg-config python3 libgtest-dev libgmock-dev googletest libbenchmark-dev gnugo)
+# pip's build of the Python package in tools/install-check.sh
+packages+=(python3-setuptools python3-wheel python3-venv python3-pip)
 if [ "${KAIRO_FUZZ:-0}" = 1 ]; then
   packages+=(clang-14 libclang-rt-14-dev llvm-14)
 fi
