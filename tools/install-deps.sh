@@ -8,6 +8,10 @@ packages+=(python3-setuptools python3-wheel python3-venv python3-pip)
 if [ "${KAIRO_FUZZ:-0}" = 1 ]; then
   packages+=(clang-14 libclang-rt-14-dev llvm-14)
 fi
+# tools/lizzie-check.sh: Lizzie under a virtual X server, screenshots, clicks
+if [ "${KAIRO_GUI:-0}" = 1 ]; then
+  packages+=(liblizzie-java xvfb imagemagick xdotool)
+fi
 if [ "${KAIRO_WIN32:-0}" = 1 ]; then
   packages+=(g++-mingw-w64-i686-posix wine wine32:i386 lld)
 fi
