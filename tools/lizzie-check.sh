@@ -8,9 +8,9 @@
 #   - the screenshot shows the best candidate's circle (Lizzie fills it cyan).
 # Lizzie 0.7.4 shows a modal "requires version 0.15 or later of Leela Zero"
 # dialog for every engine whose `name` does not start with "KataGo" and whose
-# `version` is below 0.15; the check clicks its OK button, as a user would,
-# and starts Lizzie again when it deadlocks there (README: Using Kairo from
-# GUIs and servers).
+# `version` is below 0.15; the check clicks its OK button with Lizzie's main
+# window hidden, which keeps Lizzie from deadlocking there (README: Using
+# Kairo from GUIs and servers).
 # Usage: tools/lizzie-check.sh [build folder, default build/release]
 # Screenshots and logs go to $KAIRO_LIZZIE_OUT (default <build>/lizzie-check).
 # The engine's options: KAIRO_LIZZIE_ARGS (default --threads 2) for both sizes,
@@ -74,10 +74,14 @@ json.dump({"leelaz": {"engine-command": engine, "print-comms": False},
 EOF
   # Lizzie shows the dialog from its engine-reading thread while holding the
   # engine object's lock; closing it waits for Swing's event thread, which
-  # may be waiting for that lock to paint the board. Then Lizzie deadlocks:
-  # the dialog's place stays a grey box and no command follows. That happened
-  # in more than half of the launches here; such a launch is retried, up to
-  # six times (KAIRO_LIZZIE_ATTEMPTS), with its threads' stacks kept.
+  # may be repainting the board uncovered by the dialog and wait for that
+  # lock. Then Lizzie deadlocks: the dialog's place stays a grey box and no
+  # command follows (more than half of the launches here). Hiding the main
+  # window while OK is clicked, as minimising it does, leaves nothing to
+  # repaint; it is shown again once Lizzie asked for analysis
+  # (KAIRO_LIZZIE_UNMAP=0 clicks with the window shown). A launch that hangs
+  # all the same is retried, up to KAIRO_LIZZIE_ATTEMPTS (6) times, with its
+  # threads' stacks kept.
   local attempt state
   for attempt in $(seq "${KAIRO_LIZZIE_ATTEMPTS:-6}"); do
     : >"$dir/to-engine.log"
@@ -85,7 +89,7 @@ EOF
     (cd "$dir" && exec java -Duser.home="$dir/home" -jar /usr/share/java/lizzie.jar >"$dir/lizzie.log" 2>&1) &
     lizzie=$!
     state=starting
-    local waited=0 dialog
+    local waited=0 dialog main=
     for _ in $(seq 90); do
       dialog=$(xdotool search --onlyvisible --name '^Message$' 2>/dev/null | head -n 1 || true)
       if [ -n "$dialog" ] && [ $state != dismissed ]; then
@@ -94,6 +98,10 @@ EOF
         waited=$((waited + 1))
         # Click OK once the dialog has been up for a few seconds, as a user would.
         if [ $waited -ge "${KAIRO_LIZZIE_CLICK_AFTER:-5}" ]; then
+          if [ "${KAIRO_LIZZIE_UNMAP:-1}" = 1 ]; then
+            main=$(xdotool search --onlyvisible --name '^Lizzie' | head -n 1)
+            xdotool windowunmap --sync "$main"
+          fi
           eval "$(xdotool getwindowgeometry --shell "$dialog")"
           xdotool mousemove --window "$dialog" $((WIDTH / 2)) $((HEIGHT - 26)) click 1
           state=dismissed
@@ -106,10 +114,15 @@ EOF
           break
         fi
       fi
+      if [ -n "${main:-}" ] && grep -q lz-analyze "$dir/to-engine.log"; then
+        xdotool windowmap --sync "$main"
+        main=
+      fi
       infos=$(grep -c '^info move' "$dir/from-engine.log" || true)
       [ "$infos" -ge 20 ] && { state=analysing; break; }
       sleep 1
     done
+    [ -n "$main" ] && xdotool windowmap --sync "$main"
     case $state in hung*) ;; *) break ;; esac
     import -window root "$out/lizzie-$size-hung-$attempt.png"
     cp "$dir/lizzie.log" "$out/lizzie-$size-hung-$attempt.log"
