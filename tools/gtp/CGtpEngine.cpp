@@ -75,6 +75,8 @@ CGtpEngine::CGtpEngine(const Options& options, std::ostream& out, std::ostream& 
       {"kgs-game_over", &CGtpEngine::CmdKgsGameOver},
       {"lz-analyze", &CGtpEngine::CmdLzAnalyze},
       {"lz-genmove_analyze", &CGtpEngine::CmdLzGenMoveAnalyze},
+      {"kata-analyze", &CGtpEngine::CmdKataAnalyze},
+      {"kata-genmove_analyze", &CGtpEngine::CmdKataGenMoveAnalyze},
       {"gogui-analyze_commands", &CGtpEngine::CmdAnalyzeCommands},
       {"kairo-ownership", &CGtpEngine::CmdOwnership},
       {"kairo-expected_score", &CGtpEngine::CmdExpectedScore},
