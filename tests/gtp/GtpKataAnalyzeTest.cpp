@@ -27,12 +27,13 @@ struct Session {
   }
   // The stream a streaming command writes in a while, closed by the next
   // command.
-  std::vector<std::string> Stream(const std::string& line, int milliseconds) {
+  std::vector<std::string> Stream(const std::string& line, int milliseconds,
+                                  const std::string& stop = "name") {
     out.str("");
     engine.HandleLine(line);
     const int scale = kairo::testing::EnvSet("KAIRO_SANITIZED") ? 10 : 1;
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds * scale));
-    engine.HandleLine("name");
+    engine.HandleLine(stop);
     std::vector<std::string> lines;
     std::istringstream in(out.str());
     for (std::string l; std::getline(in, l);) lines.push_back(l);
@@ -113,10 +114,11 @@ TEST(GtpKataAnalyze, FieldsInTheirOrderAndOwnershipForTheSideToMove) {
   EXPECT_EQ("", lines[lines.size() - 3]);
   EXPECT_EQ("= Kairo", lines[lines.size() - 2]);
 
-  // For Black the same stones change sign.
-  const std::vector<std::string> black = s.Stream("kata-analyze b 20 ownership true", 400);
-  ASSERT_GE(black.size(), 5u);
-  const std::vector<double> mine = Values(Words(black[black.size() - 4]), "ownership");
+  // For Black the same stones change sign. An empty line ends this stream.
+  const std::vector<std::string> black = s.Stream("kata-analyze b 20 ownership true", 400, "");
+  ASSERT_GE(black.size(), 3u);
+  EXPECT_EQ("", black.back());
+  const std::vector<double> mine = Values(Words(black[black.size() - 2]), "ownership");
   ASSERT_EQ(81u, mine.size());
   EXPECT_GT(mine[2], 0.5);
   EXPECT_LT(mine[3], -0.5);

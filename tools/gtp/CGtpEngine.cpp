@@ -131,7 +131,12 @@ bool CGtpEngine::Preprocess(const std::string& raw, std::string& clean) {
 bool CGtpEngine::HandleLine(const std::string& line) {
   if (quit_) return false;
   std::string clean;
-  if (!Preprocess(line, clean)) return true;
+  if (!Preprocess(line, clean)) {
+    // An empty line ends an analysis stream (not pondering), as the
+    // analysis extensions have it.
+    if (backgroundAnalysis_) StopBackground();
+    return true;
+  }
   StopBackground();
   std::istringstream words(clean);
   Args args;
