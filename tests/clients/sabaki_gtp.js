@@ -185,8 +185,12 @@ async function analyse(controller, board, colour, command, ms) {
   const done = controller.sendCommand(command, ({line}) => {
     if (line.startsWith('info')) lines.push(line)
   })
-  // The sanitizer builds search far slower.
-  await new Promise(resolve => setTimeout(resolve, process.env.KAIRO_SANITIZED ? 10 * ms : ms))
+  // At least ms, and until a line came however loaded the machine (the
+  // sanitizer builds search far slower).
+  const scale = process.env.KAIRO_SANITIZED ? 10 : 1
+  const sleep = t => new Promise(resolve => setTimeout(resolve, t))
+  await sleep(scale * ms)
+  for (let waited = 0; lines.length === 0 && waited < 30000 * scale; waited += 50) await sleep(50)
   const stopper = controller.sendCommand({id: 99, name: 'name'})
   const streamed = await done
   assert(!streamed.error, 'analysis refused: ' + streamed.content)

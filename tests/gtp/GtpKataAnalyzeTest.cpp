@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <mutex>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -15,27 +17,63 @@
 
 namespace {
 
+// An output stream the engine's threads write while the test reads it.
+class SharedText : public std::streambuf {
+ public:
+  std::string Text() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return text_;
+  }
+  void Clear() {
+    std::lock_guard<std::mutex> guard(lock_);
+    text_.clear();
+  }
+
+ protected:
+  int overflow(int c) override {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (c != EOF) text_ += static_cast<char>(c);
+    return c;
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    std::lock_guard<std::mutex> guard(lock_);
+    text_.append(s, static_cast<size_t>(n));
+    return n;
+  }
+
+ private:
+  std::mutex lock_;
+  std::string text_;
+};
+
 struct Session {
   explicit Session(kairo::gtp::Options options = kairo::testing::GtpTestOptions())
-      : engine(options, out, err) {}
-  std::ostringstream out, err;
+      : out(&text), engine(options, out, err) {}
+  SharedText text;
+  std::ostream out;
+  std::ostringstream err;
   kairo::gtp::CGtpEngine engine;
   std::string Send(const std::string& line) {
-    out.str("");
+    text.Clear();
     engine.HandleLine(line);
-    return out.str();
+    return text.Text();
   }
-  // The stream a streaming command writes in a while, closed by the next
-  // command.
+  // The stream a streaming command writes in at least a while and until it
+  // has written a line of analysis (however loaded the machine), closed by
+  // the next line given.
   std::vector<std::string> Stream(const std::string& line, int milliseconds,
                                   const std::string& stop = "name") {
-    out.str("");
+    text.Clear();
     engine.HandleLine(line);
     const int scale = kairo::testing::EnvSet("KAIRO_SANITIZED") ? 10 : 1;
+    const auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds * scale));
+    while (text.Text().find("\ninfo move ") == std::string::npos &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(30 * scale))
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     engine.HandleLine(stop);
     std::vector<std::string> lines;
-    std::istringstream in(out.str());
+    std::istringstream in(text.Text());
     for (std::string l; std::getline(in, l);) lines.push_back(l);
     return lines;
   }
