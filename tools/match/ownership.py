@@ -139,7 +139,7 @@ def kairo_ownership(game, kairo, seconds):
     try:
         to_move = replay(engine, game)
         if to_move is None:
-            return None, 0
+            return None, 0, 0.0
         engine.write(f"kata-analyze {to_move} 100 ownership true")
         time.sleep(seconds)
         engine.write("name")
@@ -147,17 +147,19 @@ def kairo_ownership(game, kairo, seconds):
         engine.read_answer()  # name's answer
         last = [line for line in text.splitlines() if "ownership" in line]
         if not ok or not last:
-            return None, 0
+            return None, 0, 0.0
         line = last[-1]
         head, values = line.split(" ownership ", 1)
         values = [float(v) for v in values.split()]
         visits = sum(int(v) for v in re.findall(r" visits (\d+)", " " + head))
+        lead = re.search(r" scoreLead ([-0-9.]+)", head)
+        lead = float(lead.group(1)) if lead else 0.0
         n = game["size"]
         sign = 1 if to_move == "B" else -1
         owner = {}
         for i, v in enumerate(values):
             owner[LETTERS[i % n] + str(n - i // n)] = sign * v
-        return owner, visits
+        return owner, visits, sign * lead
     finally:
         engine.close()
 
@@ -166,7 +168,7 @@ def one_game(args, game):
     truth, gnugo_score = gnugo_truth(game, args.gnugo)
     if truth is None:
         return None
-    owner, visits = kairo_ownership(game, args.kairo.split() + ["gtp", "--threads", "1", "--memory", "256"],
+    owner, visits, lead = kairo_ownership(game, args.kairo.split() + ["gtp", "--threads", "1", "--memory", "256"],
                                     args.seconds)
     if owner is None:
         return None
@@ -175,7 +177,8 @@ def one_game(args, game):
         agree, total = counts.get(kind, (0, 0))
         own = owner.get(v, 0.0)
         counts[kind] = (agree + ((own > 0) == (colour > 0) and own != 0), total + 1)
-    return {"counts": counts, "agreed": abs(gnugo_score - game["result"]) < 0.01, "visits": visits}
+    return {"counts": counts, "points": game["size"] ** 2, "agreed": abs(gnugo_score - game["result"]) < 0.01, "visits": visits,
+            "lead_error": abs(lead - game["result"])}
 
 
 def main():
@@ -225,8 +228,12 @@ def main():
             all_total += total
             parts.append(f"{kind} {agree}/{total} = {agree / max(total, 1):.3f}")
         mean_visits = sum(r["visits"] for r in chosen) / len(chosen)
-        print(f"{label}: {len(chosen)} games, mean root visits {mean_visits:.0f}; "
-              f"all points {all_agree}/{all_total} = {all_agree / max(all_total, 1):.3f}; " + "; ".join(parts))
+        board = sum(r["points"] for r in chosen)
+        lead_error = sum(r["lead_error"] for r in chosen) / len(chosen)
+        print(f"{label}: {len(chosen)} games, mean root visits {mean_visits:.0f}, "
+              f"scoreLead of the first move off the recorded result by {lead_error:.1f} points on average; "
+              f"points with a status {all_total} of {board} ({all_total / board:.3f}; the rest dame or seki); "
+              f"agreeing {all_agree}/{all_total} = {all_agree / max(all_total, 1):.3f}; " + "; ".join(parts))
 
     report("all counted games", results)
     report("games GNU Go counts as recorded", [r for r in results if r["agreed"]])
