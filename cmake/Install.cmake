@@ -1,6 +1,7 @@
 # What `cmake --install` puts into a prefix for host programs: the library,
 # its header, the kairo program, a CMake package (find_package(Kairo) gives
-# Kairo::KR-Multi), kairo.pc for pkg-config and the Python module.
+# Kairo::KR-Multi), kairo.pc for pkg-config and the Python module (which pip
+# can install from there).
 include(CMakePackageConfigHelpers)
 
 set(KAIRO_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Kairo)
@@ -40,7 +41,8 @@ string(REGEX REPLACE "/$" "" KAIRO_PC_TO_PREFIX "${KAIRO_PC_TO_PREFIX}")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/kairo.pc.in ${PROJECT_BINARY_DIR}/kairo.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/kairo.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
-# The Python module, with the way from its folder to the installed library.
+# The Python module, with the way from its folder to the installed library,
+# and what pip needs to install it from the prefix.
 if(WIN32)
   set(KAIRO_INSTALLED_LIBRARY ${CMAKE_INSTALL_BINDIR}/KR-Multi.dll)
 else()
@@ -54,3 +56,5 @@ configure_file(${PROJECT_SOURCE_DIR}/python/kairo/_install.py.in
 install(FILES python/kairo/__init__.py python/kairo/vertex.py python/kairo/py.typed
   ${PROJECT_BINARY_DIR}/python/_install.py
   DESTINATION ${KAIRO_PYTHON_DIR}/kairo)
+# pip installs the module from there too (pip install share/kairo/python).
+install(FILES python/pyproject.toml python/setup.py DESTINATION ${KAIRO_PYTHON_DIR})

@@ -3,7 +3,8 @@
 # (the package must not depend on where it was installed), then builds the C
 # and C++ example hosts against it twice, with CMake's find_package and with
 # pkg-config, runs them, and runs the Python module's tests and self-play
-# example on the installed module and library.
+# example on the installed module and library, on a copy pip installed from the
+# prefix into a venv, and on one pip installed from the source tree's python/.
 # Usage: tools/install-check.sh [build folder, default build/release]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -62,4 +63,39 @@ pydir=$prefix/share/kairo/python
   python3 -m unittest discover -s "$root/python/tests")
 (cd "$scratch" && env -u KAIRO_LIBRARY PYTHONPATH="$pydir" \
   python3 "$root/examples/python/selfplay.py" --moves 12 --playouts 300 | tail -n 1)
+# pip builds the package with Debian's setuptools and wheel (install-deps.sh);
+# nothing comes from an index, so no build isolation.
+debpython=/usr/bin/python3
+[ -x "$debpython" ] || debpython=python3
+pipinstall() {  # interpreter, then pip's arguments
+  local python=$1
+  shift
+  PIP_ROOT_USER_ACTION=ignore "$python" -m pip install -q --disable-pip-version-check \
+    --no-build-isolation --no-index --no-deps "$@"
+}
+
+step "pip install of the prefix's module into a venv, tests and a game there"
+"$debpython" -m venv --system-site-packages "$scratch/venv"
+pipinstall "$scratch/venv/bin/python" "$pydir"
+[ -z "$(ls -A "$pydir" | grep -v -x -e kairo -e pyproject.toml -e setup.py)" ] ||
+  { echo "pip left files in $pydir: $(ls "$pydir")"; exit 1; }
+(cd "$scratch" && env -u KAIRO_LIBRARY -u PYTHONPATH KAIRO_EXPECT_PREFIX="$prefix" \
+  KAIRO_EXPECT_MODULE="$scratch/venv" "$scratch/venv/bin/python" -m unittest discover -s "$root/python/tests")
+(cd "$scratch" && env -u KAIRO_LIBRARY -u PYTHONPATH \
+  "$scratch/venv/bin/python" "$root/examples/python/selfplay.py" --moves 12 --playouts 300 | tail -n 1)
+
+# The source tree's copy searches that tree's build/release and build/debug.
+if [ -e "$root/build/release/libKR-Multi.so" ] || [ -e "$root/build/debug/libKR-Multi.so" ]; then
+  step "pip install --target of the source tree's python/, tests and a game there"
+  listing() { find "$root/python" -name __pycache__ -prune -o -print | sort; }
+  listing >"$scratch/python.before"
+  pipinstall "$debpython" --target "$scratch/target" "$root/python"
+  listing | diff "$scratch/python.before" - ||
+    { echo "pip left files in $root/python"; exit 1; }
+  (cd "$scratch" && export PYTHONPATH="$scratch/target" && unset KAIRO_LIBRARY &&
+    "$debpython" -c "import kairo; assert kairo.__version__ == '$version', kairo.__version__" &&
+    KAIRO_EXPECT_PREFIX="$root/build" KAIRO_EXPECT_MODULE="$scratch/target" \
+      "$debpython" -m unittest discover -s "$root/python/tests" &&
+    "$debpython" "$root/examples/python/selfplay.py" --moves 12 --playouts 300 | tail -n 1)
+fi
 echo "install check passed"

@@ -46,12 +46,22 @@ except ImportError:
 
 def _source_version() -> str:
     try:
-        text = (_HERE.parent.parent / "CMakeLists.txt").read_text()
+        text = (_SOURCE_TREE / "CMakeLists.txt").read_text()
     except OSError:
         return "unknown"
     found = re.search(r"project\(Kairo\s+VERSION\s+([0-9.]+)", text)
     return found.group(1) if found else "unknown"
 
+
+# The source tree whose build folders hold the library: this module's own
+# for the module in python/, the recorded one for a copy pip installed from
+# there, none for the copy `cmake --install` wrote (it knows its library).
+if _install is None:
+    _SOURCE_TREE: Optional[Path] = _HERE.parent.parent
+elif getattr(_install, "SOURCE_TREE", ""):
+    _SOURCE_TREE = Path(_install.SOURCE_TREE)
+else:
+    _SOURCE_TREE = None
 
 __version__: str = _install.VERSION if _install else _source_version()
 
@@ -178,12 +188,13 @@ def _candidates(path: Union[str, os.PathLike, None]) -> List[Tuple[str, Path]]:
     if env:
         return [("KAIRO_LIBRARY", Path(env))]
     found += [("next to the module", _HERE / name) for name in _NAMES]
-    if _install is not None:
+    if _install is not None and _install.LIBRARY:
+        # Relative to this folder, or absolute in a copy pip installed.
         found.append(("the installed package", _HERE / _install.LIBRARY))
-    else:
-        root = _HERE.parent.parent
+    if _SOURCE_TREE is not None:
         for preset in ("release", "debug"):
-            found += [("the build tree", root / "build" / preset / name) for name in _NAMES]
+            found += [("the build tree", _SOURCE_TREE / "build" / preset / name)
+                      for name in _NAMES]
     return found
 
 
@@ -191,9 +202,11 @@ def find_library(path: Union[str, os.PathLike, None] = None) -> str:
     """Returns the path of the engine library that ``load_library`` would load.
 
     Search order: ``path`` when given; else the file named by the environment
-    variable ``KAIRO_LIBRARY``; else a library next to this module, the one the
-    installation put beside it (installed module) or the source tree's
-    build/release or build/debug (module in the source tree), and last the system loader's search (``ctypes.util.find_library``).
+    variable ``KAIRO_LIBRARY``; else a library next to this module, then the
+    library of the installation the module came from (the copy ``cmake
+    --install`` wrote, or pip's copy of it) or the source tree's build/release
+    or build/debug (the module in python/, or pip's copy of it), and last the
+    system loader's search (``ctypes.util.find_library``).
     Raises LibraryNotFound when nothing is found. An explicit path or
     KAIRO_LIBRARY that names a missing file is an error, not a reason to look
     elsewhere.

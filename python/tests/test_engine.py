@@ -1,7 +1,8 @@
 """The module driving the engine library: moves, refusals, undo, sizes,
 search and the end of a game. Set KAIRO_LIBRARY to test a given library;
-KAIRO_EXPECT_PREFIX makes the tests check that the module and the library
-came from that installation prefix."""
+KAIRO_EXPECT_PREFIX makes the tests check that the library came from that
+installation prefix, and the module too unless KAIRO_EXPECT_MODULE names the
+folder it should come from (a copy pip installed elsewhere)."""
 
 import os
 import re
@@ -57,7 +58,9 @@ class EngineTest(unittest.TestCase):
         prefix = os.path.realpath(prefix) + os.sep
         self.assertTrue(os.path.realpath(self.engine.library_path).startswith(prefix),
                         self.engine.library_path)
-        self.assertTrue(os.path.realpath(kairo.__file__).startswith(prefix), kairo.__file__)
+        module = os.environ.get("KAIRO_EXPECT_MODULE")
+        module = os.path.realpath(module) + os.sep if module else prefix
+        self.assertTrue(os.path.realpath(kairo.__file__).startswith(module), kairo.__file__)
 
     def test_moves_land_where_the_vertex_says_on_every_size(self):
         for size in (9, 13, 19):

@@ -1,6 +1,7 @@
 #include "search/CMCSearchPlayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #if defined(_WIN32)
@@ -111,8 +112,10 @@ int CMCSearchPlayer::Think(CBoard& board, const TimeControl& timeControl, const 
   LastPlayouts = 0;
 
   // The opening book answers at once, without touching the tree.
-  const int bookMove = BookPlayer.GenerateMove(board);
-  if (bookMove > 0) return bookMove;
+  if (UseBook) {
+    const int bookMove = BookPlayer.GenerateMove(board);
+    if (bookMove > 0) return bookMove;
+  }
 
   // 3. The root: the position with the pass count cleared after a finished
   // game, and the komi's parity made up under territory scoring.
@@ -122,6 +125,11 @@ int CMCSearchPlayer::Think(CBoard& board, const TimeControl& timeControl, const 
 
   CHashEntry* rootEntry = PrepareTree(Root);
   CMCNode* rootNode = CMCTree::NodeOf(*rootEntry);
+  // The statistics go on over searches of the same position (a host that
+  // restarts its analysis), and start afresh for any other.
+  if (CountRootStats && !RootStatistics.Counts(rootNode, Root))
+    RootStatistics.Reset(rootNode, Root, Root.Komi - board.Komi);
+  Tree.RootStats.store(CountRootStats ? &RootStatistics : nullptr, std::memory_order_relaxed);
   bool rootGiven = false;
   if (rootNode->ChildCount > 1) {
     LastStopRule = RunBatches(Root, rootEntry, timeControl, situation, stopFlag);
@@ -131,6 +139,7 @@ int CMCSearchPlayer::Think(CBoard& board, const TimeControl& timeControl, const 
   int move = ChooseMove(rootEntry);
   if (PlayoutBudgetOn && PlayoutBudget >= 1 && PlayoutBudget <= 100) move = WeakenChoice(rootEntry, move);
   TopUpRoot(Root, rootEntry, rootGiven);
+  if (!rootGiven) RefreshAnalysis(rootEntry, 0, 0, true);
   if (rootEntry->GetValue() * 100 < -ResignThreshold) return -1;
   if (TerritoryGreedy && !flag) move = TerritoryGreedyStep(board, Root, rootEntry, move);
   board.Play(move, 0);
@@ -328,16 +337,55 @@ RootAnalysis CMCSearchPlayer::RootCandidates(int pvDepth) {
   if (!node) return analysis;
   analysis.RootGames = entry->Games.load();
   analysis.RootValue = entry->GetValue();
+  const bool scored = Tree.RootStats.load(std::memory_order_relaxed) == &RootStatistics &&
+                      RootStatistics.Node() == node;
+  // Mean and spread of a score sum, half points to points.
+  auto describe = [](const CRootStats::Sums& sums, int64_t& count, float& mean, float& stdev) {
+    count = sums.Count.load(std::memory_order_relaxed);
+    if (count <= 0) return;
+    const double m = static_cast<double>(sums.Score.load(std::memory_order_relaxed)) / count;
+    const double square = static_cast<double>(sums.Square.load(std::memory_order_relaxed)) / count;
+    mean = static_cast<float>(m / 2);
+    stdev = static_cast<float>(std::sqrt(std::max(0.0, square - m * m)) / 2);
+  };
   for (const ChildRow& row : SortedOpenChildren(node)) {
-    RootCandidate c{row.Move, 0, 0.0f, row.Prior, {row.Move}};
+    RootCandidate c{row.Move, 0, 0.0f, row.Prior, {row.Move}, {0}};
     if (row.Entry) {
       c.Visits = row.Entry->Games.load();
       c.Value = c.Visits ? -row.Entry->GetValue() : 0.0f;
+      c.PVVisits[0] = c.Visits;
     }
-    if (CMCNode* child = ChildNode(row)) {
-      for (int m : PrincipalVariation(child, 0, pvDepth - 1)) c.PV.push_back(m);
+    // The principal variation: at each level the best child by mean value
+    // among those with a node and Games.
+    CMCNode* at = ChildNode(row);
+    for (int depth = pvDepth - 1; at && depth > 0 && at->Entry->Games.load() > 0; --depth) {
+      CMCNode* next = nullptr;
+      for (const ChildRow& deeper : SortedOpenChildren(at)) {
+        CMCNode* child = ChildNode(deeper);
+        if (child && deeper.Entry->Games.load() > 0) {
+          c.PV.push_back(deeper.Move);
+          c.PVVisits.push_back(deeper.Entry->Games.load());
+          next = child;
+          break;
+        }
+      }
+      at = next;
     }
+    if (scored) describe(RootStatistics.AfterMove(row.Move), c.ScoredPlayouts, c.ScoreMean, c.ScoreStdev);
     analysis.Candidates.push_back(std::move(c));
+  }
+  if (scored) {
+    describe(RootStatistics.Overall(), analysis.ScoredPlayouts, analysis.ScoreMean, analysis.ScoreStdev);
+    const int64_t n = analysis.ScoredPlayouts;
+    analysis.Ownership.assign(P, 0.0f);
+    analysis.OwnershipStdev.assign(P, 0.0f);
+    for (int p = 0; n > 0 && p < P; ++p) {
+      const double own = static_cast<double>(RootStatistics.Own(p)) / n;
+      const double enemy = static_cast<double>(RootStatistics.Enemy(p)) / n;
+      const double mean = own - enemy;
+      analysis.Ownership[p] = static_cast<float>(mean);
+      analysis.OwnershipStdev[p] = static_cast<float>(std::sqrt(std::max(0.0, own + enemy - mean * mean)));
+    }
   }
   return analysis;
 }

@@ -28,6 +28,12 @@ struct RootCandidate {
   float Value;           // mean result for the side to move at the root, -1..1
   float Prior;           // the move's prior at the root
   std::vector<int> PV;   // principal variation from this move on (the move first)
+  std::vector<int> PVVisits;  // Games of the entry after each move of PV
+  // Score of the playouts through the move counted by the root statistics,
+  // in points for the side to move at the root (0 without such playouts).
+  int64_t ScoredPlayouts = 0;
+  float ScoreMean = 0.0f;
+  float ScoreStdev = 0.0f;
 };
 
 // The root's candidates in the order of the log's moves table (best mean
@@ -38,6 +44,14 @@ struct RootAnalysis {
   int64_t Playouts = 0;    // playouts of the search so far
   int Centiseconds = 0;    // search time so far
   std::vector<RootCandidate> Candidates;
+  // With root statistics (CountRootStats): the playouts they counted, their
+  // mean and spread of the score, and per point index the mean owner and its
+  // spread, +1 the side to move, -1 the other side (empty without them).
+  int64_t ScoredPlayouts = 0;
+  float ScoreMean = 0.0f;
+  float ScoreStdev = 0.0f;
+  std::vector<float> Ownership;
+  std::vector<float> OwnershipStdev;
 };
 
 class CMCSearchPlayer : public CGoPlayer {
@@ -81,6 +95,12 @@ class CMCSearchPlayer : public CGoPlayer {
   bool PlayoutBudgetOn = false;
   int32_t ResignThreshold = 95;
   bool TerritoryGreedy = false;
+  // The opening book answers before the search; hosts that analyse a
+  // position turn it off so that every position is searched.
+  bool UseBook = true;
+  // Count ownership and score over every playout through the root (for
+  // hosts that show them; RootCandidates reports them).
+  bool CountRootStats = false;
   double WinThreshold = 0.95;
   double LossThreshold = -0.95;
   CMCTree Tree;
@@ -111,6 +131,7 @@ class CMCSearchPlayer : public CGoPlayer {
   void RefreshAnalysis(CHashEntry* rootEntry, int64_t playouts, int centiseconds, bool force);
 
   CBoard Root;  // the search root: the caller's position, komi adjusted
+  CRootStats RootStatistics;
   CBoard Greedy;  // the position after the territory-greedy move
 
   int AnalysisInterval = 0;

@@ -13,6 +13,7 @@
 #include "board/CBoard.h"
 #include "search/CHashEntry.h"
 #include "search/CMCNode.h"
+#include "search/CRootStats.h"
 #include "search/CSpinLock.h"
 
 namespace KR_NS {
@@ -128,6 +129,9 @@ class CMCTree : public SearchParameters {
   std::atomic<int32_t> Creations{0};
   std::atomic<int32_t> Failures{0};
   alignas(64) int32_t Date = 1;
+  // The root statistics the descent fills, null when no host asks for them;
+  // changed only while the workers are paused.
+  std::atomic<CRootStats*> RootStats{nullptr};
 
   // Strength multiplier per (side to move, point), index side * P + point.
   float PriorMultipliers[2 * P];

@@ -155,6 +155,8 @@ void UpdateStatistics(CMCNode& node, const CBoard& board, int played, int v) {
       }
     }
   }
+  if (CRootStats* stats = node.Tree->RootStats.load(std::memory_order_relaxed))
+    if (stats->Node() == &node) stats->Add(board, played);
   if (Read(node.Playouts) > node.StatsLimit) return;
   const int own = side + 1;
   const int enemy = 2 - side;

@@ -57,7 +57,11 @@ TEST(GtpErrors, RefusalsLeaveTheGameAsItWas) {
       {"time_left b -", "syntax error"},
       {"loadsgf /nonexistent/file.sgf", "cannot load file: cannot open /nonexistent/file.sgf"},
       {"genmove", "syntax error"},
-      {"lz-analyze b wrong", "syntax error"},
+      {"lz-analyze b wrong", "syntax error: wrong needs a value"},
+      {"lz-analyze b 10 ownership true", "syntax error: unknown key ownership"},
+      {"kata-analyze b 10 ownership maybe", "syntax error: bad value for ownership"},
+      {"kata-analyze w interval -5", "syntax error: bad value for interval"},
+      {"kata-genmove_analyze b 10 frobnicate 1", "syntax error: unknown key frobnicate"},
       {"frobnicate", "unknown command"},
   };
   for (const auto& c : cases) {

@@ -48,7 +48,7 @@ TEST(GtpOptions, BookOffSearchesTheEmpty9x9Board) {
 TEST(GtpOptions, SeedRepeatsItsGameAndOtherSeedsVary) {
   const std::vector<std::string> lines = {"boardsize 9", "clear_board", "genmove b", "genmove w",
                                           "genmove b", "genmove w"};
-  auto game = [&](int seed) {
+  auto game = [&](unsigned long long seed) {
     kairo::gtp::Options options;
     options.Playouts = 200;
     options.Seed = seed;
@@ -60,6 +60,12 @@ TEST(GtpOptions, SeedRepeatsItsGameAndOtherSeedsVary) {
   std::set<std::string> games;
   for (int seed = 1; seed <= 4; ++seed) games.insert(game(seed));
   EXPECT_GT(games.size(), 1u);
+  // Match tools pass 31-bit and 64-bit seeds: those repeat and vary too.
+  const unsigned long long big[] = {2147483647ULL, 4294967296ULL + 7, 18446744073709551615ULL};
+  EXPECT_EQ(game(big[2]), game(big[2]));
+  std::set<std::string> bigGames;
+  for (unsigned long long seed : big) bigGames.insert(game(seed));
+  EXPECT_GT(bigGames.size(), 1u);
 }
 
 }  // namespace

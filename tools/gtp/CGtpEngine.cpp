@@ -75,6 +75,8 @@ CGtpEngine::CGtpEngine(const Options& options, std::ostream& out, std::ostream& 
       {"kgs-game_over", &CGtpEngine::CmdKgsGameOver},
       {"lz-analyze", &CGtpEngine::CmdLzAnalyze},
       {"lz-genmove_analyze", &CGtpEngine::CmdLzGenMoveAnalyze},
+      {"kata-analyze", &CGtpEngine::CmdKataAnalyze},
+      {"kata-genmove_analyze", &CGtpEngine::CmdKataGenMoveAnalyze},
       {"gogui-analyze_commands", &CGtpEngine::CmdAnalyzeCommands},
       {"kairo-ownership", &CGtpEngine::CmdOwnership},
       {"kairo-expected_score", &CGtpEngine::CmdExpectedScore},
@@ -129,7 +131,12 @@ bool CGtpEngine::Preprocess(const std::string& raw, std::string& clean) {
 bool CGtpEngine::HandleLine(const std::string& line) {
   if (quit_) return false;
   std::string clean;
-  if (!Preprocess(line, clean)) return true;
+  if (!Preprocess(line, clean)) {
+    // An empty line ends an analysis stream (not pondering), as the
+    // analysis extensions have it.
+    if (backgroundAnalysis_) StopBackground();
+    return true;
+  }
   StopBackground();
   std::istringstream words(clean);
   Args args;

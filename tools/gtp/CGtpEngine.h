@@ -28,7 +28,7 @@ struct Options {
   bool Resign = true;          // resign lost games
   double ResignWinrate = 0.1;  // resign below this winrate of the chosen move
   bool Book = true;            // the opening book answers before the search
-  int Seed = 0;                // seeds the playout policies and the book player
+  unsigned long long Seed = 0;  // seeds the playout policies and the book player
   bool Ponder = false;         // search on the opponent's time
   bool AreaScoring = false;    // area (stones and territory) instead of territory
   int LogLevel = 0;            // 1: the search log on the diagnostics stream
@@ -87,6 +87,16 @@ class CGtpEngine {
     std::vector<GameMove> Moves;
   };
   enum class GenMode { Play, Register, Cleanup };
+  // What an analysis command asked for: the stream's format and fields.
+  struct AnalyzeRequest {
+    bool Kata = false;            // kata-analyze's fields, else lz-analyze's
+    bool Ownership = false;       // kata: the ownership of every point
+    bool OwnershipStdev = false;  // kata: its spread
+    bool PvVisits = false;        // kata: the visits along each variation
+    int MinMoves = 0;             // moves shown at least (unvisited ones too)
+    int MaxMoves = 1 << 30;       // moves shown at most
+    int Interval = 100;           // centiseconds between lines
+  };
 
   void Answer(bool success, const std::string& id, const std::string& text);
   void Write(const std::string& text);
@@ -114,8 +124,17 @@ class CGtpEngine {
   bool GenMove(const Args& a, std::string& r, GenMode mode, int streamInterval);
   int CleanupMove(int side);
   void StartBackground(int side, int interval, bool analysis);
-  std::string AnalysisLine(const std::vector<Candidate>& candidates) const;
-  bool ParseAnalyzeArgs(const Args& a, size_t from, int& side, int& interval, std::string& r);
+  // The search with analysis: the book stays out, so that the position is
+  // searched and streamed; the book's move, if it has one, is played all the
+  // same, as genmove would.
+  int AnalysedSearch(double seconds, int streamInterval);
+  // The analysis line of the latest snapshot in the requested format, ""
+  // when there is none.
+  std::string SnapshotLine() const;
+  std::string AnalysisLine(const std::vector<Candidate>& candidates, const RootTerritory& territory) const;
+  bool ParseAnalyzeArgs(const Args& a, size_t from, int& side, AnalyzeRequest& request, std::string& r);
+  bool StartAnalysis(const Args& a, bool kata, std::string& r);
+  bool GenMoveAnalyze(const Args& a, bool kata, std::string& r);
   // The judge's verdict on the current position (kept while the position,
   // komi and rules stay the same).
   const judge::Verdict& Judge();
@@ -152,6 +171,8 @@ class CGtpEngine {
   bool CmdKgsGameOver(const Args&, std::string&);
   bool CmdLzAnalyze(const Args&, std::string&);
   bool CmdLzGenMoveAnalyze(const Args&, std::string&);
+  bool CmdKataAnalyze(const Args&, std::string&);
+  bool CmdKataGenMoveAnalyze(const Args&, std::string&);
   bool CmdAnalyzeCommands(const Args&, std::string&);
   bool CmdOwnership(const Args&, std::string&);
   bool CmdExpectedScore(const Args&, std::string&);
@@ -184,6 +205,7 @@ class CGtpEngine {
   std::atomic<bool> backgroundRunning_{false};
   bool backgroundAnalysis_ = false;
   bool backgroundInsertedPass_ = false;
+  AnalyzeRequest analyze_;  // set before a stream starts, read by the watchdog
   std::mutex waitMutex_;
   std::condition_variable wake_;
 

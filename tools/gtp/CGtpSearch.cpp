@@ -39,15 +39,6 @@ long long PlannedAverage(long long budget, int width, int stones, int moveCount)
   return left <= 0 ? 50 : Allotment(left, width, moveCount);
 }
 
-bool Digits(const std::string& s) {
-  return !s.empty() && s.size() < 8 &&
-         std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-std::string Percent(double fraction) {
-  return std::to_string(std::lround(std::clamp(fraction, 0.0, 1.0) * 10000));
-}
-
 }  // namespace
 
 int CGtpEngine::GameBudgetForPlayouts() const {
@@ -133,8 +124,8 @@ void CGtpEngine::WatchdogLoop() {
     }
     if (watchInterval_ > 0 && now >= nextReport_) {
       nextReport_ = now + std::chrono::milliseconds(10 * watchInterval_);
-      std::vector<Candidate> candidates;
-      if (RootCandidates(candidates) && !candidates.empty()) Write(AnalysisLine(candidates) + "\n");
+      const std::string line = SnapshotLine();
+      if (!line.empty()) Write(line + "\n");
       continue;
     }
     Clock::time_point until = now + std::chrono::hours(1);
@@ -152,21 +143,6 @@ int CGtpEngine::Search(double seconds, int streamInterval) {
   const int move = SelectMove(playouts, wholeSeconds, 0, 0, std::max(1, options_.Threads));
   EndWatch();
   return move;
-}
-
-std::string CGtpEngine::AnalysisLine(const std::vector<Candidate>& candidates) const {
-  const int n = Width();
-  std::string line;
-  for (size_t i = 0; i < candidates.size(); ++i) {
-    const Candidate& c = candidates[i];
-    const double spread = c.Visits > 0 ? 1.96 * std::sqrt(c.Winrate * (1 - c.Winrate) / c.Visits) : 1;
-    line += (i ? " info move " : "info move ") + VertexText(n, c.Point) + " visits " +
-            std::to_string(c.Visits) + " winrate " + Percent(c.Winrate) + " prior " +
-            Percent(c.Prior) + " lcb " + Percent(c.Winrate - spread) + " order " +
-            std::to_string(i) + " pv";
-    for (int p : c.Pv) line += ' ' + VertexText(n, p);
-  }
-  return line;
 }
 
 bool CGtpEngine::GenMove(const Args& a, std::string& r, GenMode mode, int streamInterval) {
@@ -189,7 +165,8 @@ bool CGtpEngine::GenMove(const Args& a, std::string& r, GenMode mode, int stream
   // Clean-up play captures the opponent's dead stones first, without a
   // search; once none is left it plays the search's move, passing included.
   int move = mode == GenMode::Cleanup ? CleanupMove(side) : 0;
-  if (move == 0) move = Search(PlanSeconds(side), streamInterval);
+  if (move == 0 && streamInterval > 0) move = AnalysedSearch(PlanSeconds(side), streamInterval);
+  else if (move == 0) move = Search(PlanSeconds(side), streamInterval);
   if (mode != GenMode::Cleanup && options_.Resign && move >= 0) {
     std::vector<Candidate> candidates;
     if (RootCandidates(candidates)) {
@@ -217,8 +194,8 @@ bool CGtpEngine::GenMove(const Args& a, std::string& r, GenMode mode, int stream
   if (streamInterval > 0) {
     // The search's last snapshot, so that the stream ends with the root
     // the move was chosen from.
-    std::vector<Candidate> candidates;
-    if (RootCandidates(candidates) && !candidates.empty()) Write(AnalysisLine(candidates) + "\n");
+    const std::string line = SnapshotLine();
+    if (!line.empty()) Write(line + "\n");
     Write("play " + r + "\n\n");
   }
   if (options_.Ponder && mode != GenMode::Register && move >= 0) StartBackground(1 - side, 0, false);
@@ -262,50 +239,11 @@ bool CGtpEngine::CmdCleanupGenMove(const Args& a, std::string& r) {
   return GenMove(a, r, GenMode::Cleanup, 0);
 }
 
-bool CGtpEngine::ParseAnalyzeArgs(const Args& a, size_t from, int& side, int& interval,
-                                  std::string& r) {
-  interval = 100;
-  for (size_t i = from; i < a.size(); ++i) {
-    if (ParseColour(a[i], side)) continue;
-    if ((a[i] == "interval" || a[i] == "minmoves" || a[i] == "maxmoves") && i + 1 < a.size() &&
-        Digits(a[i + 1])) {
-      if (a[i] == "interval") interval = std::stoi(a[i + 1]);
-      ++i;
-      continue;
-    }
-    if (Digits(a[i])) {
-      interval = std::stoi(a[i]);
-      continue;
-    }
-    r = "syntax error";
-    return false;
-  }
-  interval = std::clamp(interval, 1, 100000);
-  return true;
-}
-
-bool CGtpEngine::CmdLzAnalyze(const Args& a, std::string& r) {
-  int side = KR_GetPlayerToMove(), interval;
-  if (!ParseAnalyzeArgs(a, 0, side, interval, r)) return false;
-  ++answers_;
-  Write("=" + currentId_ + "\n");
-  answeredByHandler_ = true;
-  StartBackground(side, interval, true);
-  return true;
-}
-
-bool CGtpEngine::CmdLzGenMoveAnalyze(const Args& a, std::string& r) {
-  int side = 0, interval;
-  if (a.empty() || !ParseColour(a[0], side) || !ParseAnalyzeArgs(a, 1, side, interval, r)) {
-    r = "syntax error";
-    return false;
-  }
-  return GenMove({a[0], "stream"}, r, GenMode::Play, interval);
-}
-
 void CGtpEngine::StartBackground(int side, int interval, bool analysis) {
   backgroundInsertedPass_ = KR_GetPlayerToMove() != side && KR_PlayMove(0) == 0;
   backgroundAnalysis_ = analysis;
+  // Pondering and analysis search every position, book or not.
+  SetAnalysing(true);
   backgroundStop_ = false;
   backgroundRunning_ = true;
   ClearCandidates();
@@ -338,6 +276,7 @@ void CGtpEngine::StopBackground() {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   background_.join();
+  SetAnalysing(false);
   if (backgroundAnalysis_) Write("\n");
   if (backgroundInsertedPass_) KR_Undo();
   backgroundAnalysis_ = backgroundInsertedPass_ = false;
@@ -471,8 +410,9 @@ bool CGtpEngine::CmdOwnership(const Args&, std::string& r) {
 
 bool CGtpEngine::CmdExpectedScore(const Args&, std::string& r) {
   ComputeFinalStatus();
+  // The library's mean is already from Black's view (its playouts count for
+  // the side to move, and it turns them back when White is to move).
   double score = KR_GetExpectedScore() / 2.0;
-  if (KR_GetPlayerToMove() == 1) score = -score;  // from Black's view
   if (!std::isfinite(score)) score = 0;
   char text[64];
   std::snprintf(text, sizeof text, "%s+%.1f", score >= 0 ? "B" : "W", std::fabs(score));

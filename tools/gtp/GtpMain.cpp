@@ -1,5 +1,6 @@
 // kairo gtp: the engine as a GTP 2 program on standard input and output,
 // with diagnostics on standard error.
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -20,7 +21,8 @@ constexpr const char* Usage =
     "  --resign on|off     resign lost games (default on)\n"
     "  --resign-winrate W  resign when the chosen move wins less than W (default 0.1)\n"
     "  --book on|off       play the opening book's moves on 9x9 (default on)\n"
-    "  --seed N            seeds the playouts and the book's draw (default 0), so that\n"
+    "  --seed N            seeds the playouts and the book's draw (default 0; any\n"
+    "                      unsigned 64-bit number), so that\n"
     "                      games between the same programs can differ\n"
     "  --ponder            search during the opponent's turn\n"
     "  --rules R           territory (default) or area scoring for final_score\n"
@@ -33,6 +35,18 @@ bool Number(const char* text, double low, double high, double& value) {
   char* end = nullptr;
   value = std::strtod(text, &end);
   return *text && *end == '\0' && value >= low && value <= high;
+}
+
+// An unsigned 64-bit decimal number, nothing else (strtoull alone would take
+// a sign, blanks and wrap around).
+bool Seed(const char* text, unsigned long long& value) {
+  if (!*text || std::strlen(text) > 20) return false;
+  for (const char* c = text; *c; ++c)
+    if (*c < '0' || *c > '9') return false;
+  errno = 0;
+  char* end = nullptr;
+  value = std::strtoull(text, &end, 10);
+  return errno == 0 && *end == '\0';
 }
 
 }  // namespace
@@ -67,7 +81,11 @@ int GtpMain(int argc, char** argv) {
     } else if (arg == "--book" && value && (!std::strcmp(value, "on") || !std::strcmp(value, "off"))) {
       options.Book = !std::strcmp(argv[++i], "on");
     } else if (arg == "--seed") {
-      options.Seed = static_cast<int>(numeric(0, 1e6));
+      if (!value || !Seed(value, options.Seed)) {
+        std::cerr << "kairo gtp: --seed needs a whole number from 0 to 18446744073709551615\n";
+        std::exit(2);
+      }
+      ++i;
     } else if (arg == "--resign-winrate") {
       options.ResignWinrate = numeric(0, 1);
     } else if (arg == "--ponder") {

@@ -5,13 +5,16 @@
 
 #define KAIRO_DECLARE_ACCESS(ns)                                         \
   namespace ns {                                                         \
-  bool GtpRootCandidates(std::vector<kairo::gtp::Candidate>& candidates); \
+  bool GtpRootCandidates(std::vector<kairo::gtp::Candidate>& candidates,   \
+                         kairo::gtp::RootTerritory* territory);           \
+  void GtpSetAnalysing(bool on);                                         \
+  bool GtpBookKnowsPosition();                                           \
   void GtpSetSearchLog(std::ostream* stream);                            \
   int GtpEntryBytes();                                                   \
   void GtpEnableAnalysis();                                              \
   void GtpClearCandidates();                                             \
   void GtpDisableBook();                                                 \
-  void GtpSeedSearch(int seed);                                          \
+  void GtpSeedSearch(unsigned long long seed);                           \
   }
 KAIRO_DECLARE_ACCESS(bs_9x9)
 KAIRO_DECLARE_ACCESS(bs_13x13)
@@ -20,12 +23,28 @@ KAIRO_DECLARE_ACCESS(bs_19x19)
 
 namespace kairo::gtp {
 
-bool RootCandidates(std::vector<Candidate>& candidates) {
+bool RootCandidates(std::vector<Candidate>& candidates, RootTerritory* territory) {
   candidates.clear();
+  if (territory) *territory = RootTerritory{};
   switch (KR_GetBoardWidth()) {
-    case 9: return bs_9x9::GtpRootCandidates(candidates);
-    case 13: return bs_13x13::GtpRootCandidates(candidates);
-    case 19: return bs_19x19::GtpRootCandidates(candidates);
+    case 9: return bs_9x9::GtpRootCandidates(candidates, territory);
+    case 13: return bs_13x13::GtpRootCandidates(candidates, territory);
+    case 19: return bs_19x19::GtpRootCandidates(candidates, territory);
+  }
+  return false;
+}
+
+void SetAnalysing(bool on) {
+  bs_9x9::GtpSetAnalysing(on);
+  bs_13x13::GtpSetAnalysing(on);
+  bs_19x19::GtpSetAnalysing(on);
+}
+
+bool BookKnowsPosition() {
+  switch (KR_GetBoardWidth()) {
+    case 9: return bs_9x9::GtpBookKnowsPosition();
+    case 13: return bs_13x13::GtpBookKnowsPosition();
+    case 19: return bs_19x19::GtpBookKnowsPosition();
   }
   return false;
 }
@@ -56,7 +75,7 @@ void DisableBook() {
   bs_19x19::GtpDisableBook();
 }
 
-void SeedSearch(int seed) {
+void SeedSearch(unsigned long long seed) {
   bs_9x9::GtpSeedSearch(seed);
   bs_13x13::GtpSeedSearch(seed);
   bs_19x19::GtpSeedSearch(seed);

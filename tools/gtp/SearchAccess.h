@@ -14,19 +14,44 @@ struct Candidate {
   double Winrate = 0;   // for the side to move at the root, 0 to 1
   double Prior = 0;     // the move-probability model's prior, 0 to 1
   std::vector<int> Pv;  // principal variation, starting with the move
+  std::vector<int> PvVisits;  // visits of the position after each move of Pv
+  // Score of the playouts through the move, in points for the side to move
+  // at the root (ScoredPlayouts 0: none counted).
+  long long ScoredPlayouts = 0;
+  double ScoreMean = 0;
+  double ScoreStdev = 0;
+};
+
+// What the search's root statistics say of the root position, counted over
+// every playout through it while analysing: the score for the side to move
+// in points and, per point index, the mean final owner (+1 the side to move,
+// -1 the other side) and its spread.
+struct RootTerritory {
+  long long Playouts = 0;
+  double ScoreMean = 0;
+  double ScoreStdev = 0;
+  std::vector<double> Ownership;
+  std::vector<double> OwnershipStdev;
 };
 
 // The root's candidates of the current size build, most visited first;
 // false when the build has none (no search has run, or the search gives no
 // snapshot).
-bool RootCandidates(std::vector<Candidate>& candidates);
+bool RootCandidates(std::vector<Candidate>& candidates, RootTerritory* territory = nullptr);
+// Searches for analysis (on) or for play (off) in every size build: an
+// analysing search ignores the opening book, so that every position is
+// searched, and counts ownership and score over the root's playouts.
+void SetAnalysing(bool on);
+// Whether the current build's opening book offers a move in the current
+// position.
+bool BookKnowsPosition();
 // Has the search of every size build hand over snapshots of its root while
 // it runs (needs the engine instances).
 void EnableAnalysis();
 // Empties the opening book of every size build (needs the engine instances).
 void DisableBook();
 // Seeds the playout policies and the book player of every size build.
-void SeedSearch(int seed);
+void SeedSearch(unsigned long long seed);
 // Forgets the current build's snapshot: called before a new search.
 void ClearCandidates();
 // Points the search log of every size build at stream (nullptr: discard).

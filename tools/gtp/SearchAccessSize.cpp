@@ -1,6 +1,7 @@
 // The search access of one size build, compiled once per size like the
 // engine: reads the build's engine instance and its search player.
 #include <algorithm>
+#include <cstdint>
 #include <mutex>
 
 #include "CEngine.h"
@@ -36,12 +37,34 @@ void GtpDisableBook() {
   if (Engine) Engine->Player.Book.BookEntries.clear();
 }
 
-void GtpSeedSearch(int seed) {
+void GtpSeedSearch(unsigned long long seed) {
   if (!Engine) return;
-  // Room for 256 threads per seed, so that no two seeds share a policy seed.
-  Engine->Player.Threads.SeedBase = seed * 256;
+  // Room for 256 threads per seed, so that no two seeds below 2^23 share a
+  // policy seed; larger seeds are folded into that range by a mixing hash.
+  constexpr unsigned long long Distinct = 1ULL << 23;
+  unsigned long long folded = seed;
+  if (folded >= Distinct) {
+    folded ^= folded >> 33;
+    folded *= 0xff51afd7ed558ccdULL;
+    folded ^= folded >> 33;
+    folded %= Distinct;
+  }
+  Engine->Player.Threads.SeedBase = static_cast<int>(folded * 256);
   Engine->Player.Threads.SeedPolicies();
-  Engine->Player.BookPlayer.Seed(seed);
+  Engine->Player.BookPlayer.Seed(static_cast<int>(static_cast<uint32_t>(seed ^ (seed >> 32))));
+}
+
+void GtpSetAnalysing(bool on) {
+  if (!Engine) return;
+  Engine->Player.UseBook = !on;
+  Engine->Player.CountRootStats = on;
+}
+
+bool GtpBookKnowsPosition() {
+  if (!Engine) return false;
+  CGOBookPlayer::Candidate candidates[A];
+  kairo::CLock guard(&Engine->Lock);
+  return Engine->Player.BookPlayer.ListCandidates(Engine->CurrentBoard, candidates) > 0;
 }
 
 void GtpClearCandidates() {
@@ -49,18 +72,30 @@ void GtpClearCandidates() {
   HaveSnapshot = false;
 }
 
-bool GtpRootCandidates(std::vector<kairo::gtp::Candidate>& candidates) {
+bool GtpRootCandidates(std::vector<kairo::gtp::Candidate>& candidates,
+                       kairo::gtp::RootTerritory* territory) {
   std::lock_guard<std::mutex> guard(SnapshotLock);
   if (!HaveSnapshot) return false;
   for (const RootCandidate& c : Snapshot.Candidates) {
-    if (c.Visits <= 0) continue;
     kairo::gtp::Candidate out;
     out.Point = c.Move;
     out.Visits = c.Visits;
-    out.Winrate = std::clamp((c.Value + 1.0) / 2.0, 0.0, 1.0);
-    out.Prior = c.Prior;
+    out.Winrate = c.Visits > 0 ? std::clamp((c.Value + 1.0) / 2.0, 0.0, 1.0)
+                               : std::clamp((Snapshot.RootValue + 1.0) / 2.0, 0.0, 1.0);
+    out.Prior = std::clamp(static_cast<double>(c.Prior), 0.0, 1.0);
     out.Pv = c.PV;
+    out.PvVisits = c.PVVisits;
+    out.ScoredPlayouts = c.ScoredPlayouts;
+    out.ScoreMean = c.ScoredPlayouts > 0 ? c.ScoreMean : Snapshot.ScoreMean;
+    out.ScoreStdev = c.ScoredPlayouts > 0 ? c.ScoreStdev : Snapshot.ScoreStdev;
     candidates.push_back(std::move(out));
+  }
+  if (territory) {
+    territory->Playouts = Snapshot.ScoredPlayouts;
+    territory->ScoreMean = Snapshot.ScoreMean;
+    territory->ScoreStdev = Snapshot.ScoreStdev;
+    territory->Ownership.assign(Snapshot.Ownership.begin(), Snapshot.Ownership.end());
+    territory->OwnershipStdev.assign(Snapshot.OwnershipStdev.begin(), Snapshot.OwnershipStdev.end());
   }
   std::stable_sort(candidates.begin(), candidates.end(),
                    [](const kairo::gtp::Candidate& a, const kairo::gtp::Candidate& b) {
