@@ -2,7 +2,8 @@
 // playout budget) and compares what they computed with values recorded from
 // the engine: the final positions of the playouts, the chosen moves and the
 // root's visit counts. A change meant to make the engine faster without
-// changing its play must leave every value as it is. KAIRO_RECORD_REPLAY=1
+// changing its play must leave every value as it is. The learned tables are
+// attached, as the library attaches them. KAIRO_RECORD_REPLAY=1
 // prints the present values in the tables' form instead of checking them.
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 
 #include "BoardFixture.h"
 #include "board/Score.h"
+#include "patterns/PatternTables.h"
 #include "search/CMCSearchPlayer.h"
 
 namespace KR_NS {
@@ -55,6 +57,7 @@ constexpr Start Starts[] = {{2, 1}, {A / 6, 2}, {A / 3, 3}};
 // Digest of playouts from each start: every final position's stone hash,
 // move count and score.
 TEST(SearchReplay, PlayoutsReplayTheRecordedGames) {
+  kairo::AttachLearnedTables();
   constexpr int Playouts = 40;
   uint64_t digests[3];
   for (int i = 0; i < 3; ++i) {
@@ -82,11 +85,11 @@ TEST(SearchReplay, PlayoutsReplayTheRecordedGames) {
   }
   constexpr uint64_t Want[3] =
 #if KR_N == 9
-      {0x608a696341c62f18ull, 0xac106f165fe58b9dull, 0xe5e1a9d158a9b143ull};
+      {0x5e4084dfcc6c8dffull, 0x0aa0dc6254326c1dull, 0x2849233df280f55full};
 #elif KR_N == 13
-      {0x8d5799865cc561f8ull, 0xeca9ff6fa9913245ull, 0xb33e20cfb4c9c617ull};
+      {0xeaf57924d534e795ull, 0x30465afe7d29f385ull, 0xa7a398dfa10c09faull};
 #else
-      {0x2a27891b764369d4ull, 0x1324952e54a46479ull, 0xb72f82ea3fd6d61cull};
+      {0xae8c45e39444d7acull, 0xbe20c2e330490665ull, 0xa71952887d5ecf0dull};
 #endif
   for (int i = 0; i < 3; ++i) EXPECT_EQ(digests[i], Want[i]) << "start " << i;
 }
@@ -96,6 +99,7 @@ TEST(SearchReplay, PlayoutsReplayTheRecordedGames) {
 TEST(SearchReplay, SearchesChooseTheRecordedMovesWithTheRecordedCounts) {
   // Playouts a move on average (twice that at most).
   constexpr int Budget = N == 9 ? 1000 : N == 13 ? 400 : 300;
+  kairo::AttachLearnedTables();
   std::string got[3];
   for (int i = 0; i < 3; ++i) {
     auto start = Position(Starts[i].Moves, Starts[i].Seed);
@@ -135,14 +139,14 @@ TEST(SearchReplay, SearchesChooseTheRecordedMovesWithTheRecordedCounts) {
   }
   const char* const Want[3] =
 #if KR_N == 9
-      {"F4 1500 F4:732 F3:588 H3:48 F2:40 D3:33", "E3 1000 E3:632 B6:146 D3:131 E4:29 D2:27",
-       "J2 1000 J2:451 G6:211 J4:160 H7:104 H1:47"};
+      {"E4 1000 E4:569 E7:146 F6:105 H6:88 E3:39", "D5 1000 D5:633 C6:236 G7:47 E6:35 C8:21",
+       "C4 1250 C4:713 B6:237 E2:113 G2:98 D5:34"};
 #elif KR_N == 13
-      {"J4 500 J4:140 H3:129 J6:103 J3:50 G4:27", "D10 500 D10:433 G11:23 F12:13 H12:11 H10:7",
-       "B1 500 B1:198 C3:104 C4:53 A2:47 D2:37"};
+      {"D3 1000 D3:292 C7:203 C3:118 C11:109 E6:88", "E5 1000 E5:242 D7:183 E7:145 C6:112 F6:100",
+       "G2 750 G2:233 G9:198 K6:102 L7:58 L6:45"};
 #else
-      {"R9 500 R9:305 S7:66 S8:57 B8:41 Q8:22", "E12 750 E12:464 D12:90 C11:68 D16:59 B9:30",
-       "T10 500 T10:349 E12:63 R18:35 R17:26 P18:16"};
+      {"D4 500 D4:173 D16:116 C4:102 C16:54 D17:43", "D11 750 D11:156 E8:150 G8:130 J3:107 R17:101",
+       "L7 500 L7:217 T14:122 S9:93 S13:52 O16:11"};
 #endif
   for (int i = 0; i < 3; ++i) EXPECT_EQ(got[i], Want[i]) << "start " << i;
 }
