@@ -22,7 +22,7 @@ void CMCTreeThread::Run() {
   int state = State.load();
   while (state != Exit) {
     if (Count != 0) {
-      for (int i = Count; i > 0; --i) Playout();
+      while (Pool->fetch_sub(1, std::memory_order_relaxed) > 0) Playout();
     } else {
       while (State.load(std::memory_order_relaxed) == Running) Playout();
     }
@@ -36,6 +36,19 @@ void CMCTreeThread::Run() {
 }
 
 void CThreadSet::StartThreads(int count) {
+  if (count != 0) {
+    int idle = 0, running = 0;
+    for (int i = 0; i < Count; ++i) {
+      const int state = Threads[i]->State.load();
+      idle += state == CMCTreeThread::Idle;
+      running += state == CMCTreeThread::Running;
+    }
+    // A running thread may still draw: add to the pool rather than reset it.
+    if (running == 0)
+      Pool.Left.store(count * idle, std::memory_order_relaxed);
+    else
+      Pool.Left.fetch_add(count * idle, std::memory_order_relaxed);
+  }
   for (int i = Count - 1; i >= 0; --i) {
     CMCTreeThread& t = *Threads[i];
     if (t.State.load() != CMCTreeThread::Idle) continue;
@@ -82,6 +95,7 @@ void CThreadSet::SetThreadCount(int count) {
   Threads.assign(count, nullptr);
   for (int i = count - 1; i >= 0; --i) {
     auto* t = new CMCTreeThread(Tree, i);
+    t->Pool = &Pool.Left;
     Threads[i] = t;
     // Take the events' initial signals; the new thread then passes the
     // signalled stop event, finds itself idle, says so and waits for resume.
