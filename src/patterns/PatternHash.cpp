@@ -68,13 +68,25 @@ uint64_t PlayoutRingHash(const CBoard& board, int p, int k) {
   return h;
 }
 
-float PlayoutPatternWeight(const CBoard& board, int p) {
-  const uint64_t h0 = PlayoutRingHash(board, p, 0);
+void PlayoutPatternHashes(const CBoard& board, int p, uint64_t hashes[2]) {
+  hashes[0] = PlayoutRingHash(board, p, 0);
+  kairo::PlayoutTableA.Prefetch(hashes[0]);
+  hashes[1] = hashes[0] ^ PlayoutRingHash(board, p, 1);
+  kairo::PlayoutTableB.Prefetch(hashes[1]);
+}
+
+float PlayoutPatternWeightOf(const uint64_t hashes[2]) {
   float a;
-  if (!kairo::PlayoutTableA.LookupWeight(h0, a)) return 1.0f;
+  if (!kairo::PlayoutTableA.LookupWeight(hashes[0], a)) return 1.0f;
   float b;
-  if (!kairo::PlayoutTableB.LookupWeight(h0 ^ PlayoutRingHash(board, p, 1), b)) return a;
+  if (!kairo::PlayoutTableB.LookupWeight(hashes[1], b)) return a;
   return a * b;
+}
+
+float PlayoutPatternWeight(const CBoard& board, int p) {
+  uint64_t hashes[2];
+  PlayoutPatternHashes(board, p, hashes);
+  return PlayoutPatternWeightOf(hashes);
 }
 
 }  // namespace KR_NS

@@ -49,5 +49,10 @@ uint64_t PlayoutRingHash(const CBoard& board, int p, int k);
 // weight of the size-0 pattern, times table B's weight of the size-1 pattern
 // when that is present too; 1.0 when the size-0 pattern is absent.
 float PlayoutPatternWeight(const CBoard& board, int p);
+// The same in two steps, so that the table reads of several points overlap:
+// the hashes of p's size-0 and size-1 patterns, with their table slots
+// prefetched, then the weight from them.
+void PlayoutPatternHashes(const CBoard& board, int p, uint64_t hashes[2]);
+float PlayoutPatternWeightOf(const uint64_t hashes[2]);
 
 }  // namespace KR_NS
