@@ -59,13 +59,18 @@ void CThreadSet::StartThreads(int count) {
 }
 
 void CThreadSet::PauseThreads() {
+  // Every running thread is told first and waited for afterwards, so that
+  // their wake-ups overlap instead of queueing one behind the other.
+  bool stopping[MaxThreads] = {};
   for (int i = Count - 1; i >= 0; --i) {
     CMCTreeThread& t = *Threads[i];
     if (t.State.load() != CMCTreeThread::Running) continue;
+    stopping[i] = true;
     t.State.store(CMCTreeThread::Idle);
     t.StopEvent.Set();
-    t.IdleEvent.Wait();
   }
+  for (int i = Count - 1; i >= 0; --i)
+    if (stopping[i]) Threads[i]->IdleEvent.Wait();
 }
 
 void CThreadSet::RunThreads(int count) {
