@@ -68,14 +68,16 @@ uint64_t PlayoutRingHash(const CBoard& board, int p, int k) {
   return h;
 }
 
-void PlayoutPatternHashes(const CBoard& board, int p, uint64_t hashes[2]) {
+namespace {
+
+inline void PlayoutPatternHashes(const CBoard& board, int p, uint64_t hashes[2]) {
   hashes[0] = PlayoutRingHash(board, p, 0);
   kairo::PlayoutTableA.Prefetch(hashes[0]);
   hashes[1] = hashes[0] ^ PlayoutRingHash(board, p, 1);
   kairo::PlayoutTableB.Prefetch(hashes[1]);
 }
 
-float PlayoutPatternWeightOf(const uint64_t hashes[2]) {
+inline float PlayoutPatternWeightOf(const uint64_t hashes[2]) {
   float a;
   if (!kairo::PlayoutTableA.LookupWeight(hashes[0], a)) return 1.0f;
   float b;
@@ -83,10 +85,18 @@ float PlayoutPatternWeightOf(const uint64_t hashes[2]) {
   return a * b;
 }
 
+}  // namespace
+
 float PlayoutPatternWeight(const CBoard& board, int p) {
   uint64_t hashes[2];
   PlayoutPatternHashes(board, p, hashes);
   return PlayoutPatternWeightOf(hashes);
+}
+
+void PlayoutPatternWeights(const CBoard& board, const int* points, int n, float* weights) {
+  uint64_t hashes[8][2];
+  for (int i = 0; i < n; ++i) PlayoutPatternHashes(board, points[i], hashes[i]);
+  for (int i = 0; i < n; ++i) weights[i] = PlayoutPatternWeightOf(hashes[i]);
 }
 
 }  // namespace KR_NS

@@ -49,10 +49,9 @@ uint64_t PlayoutRingHash(const CBoard& board, int p, int k);
 // weight of the size-0 pattern, times table B's weight of the size-1 pattern
 // when that is present too; 1.0 when the size-0 pattern is absent.
 float PlayoutPatternWeight(const CBoard& board, int p);
-// The same in two steps, so that the table reads of several points overlap:
-// the hashes of p's size-0 and size-1 patterns, with their table slots
-// prefetched, then the weight from them.
-void PlayoutPatternHashes(const CBoard& board, int p, uint64_t hashes[2]);
-float PlayoutPatternWeightOf(const uint64_t hashes[2]);
+// The same for points[0..n) (n at most 8) into weights[0..n): every hash
+// first, with its table slots prefetched, then the lookups, so that the
+// table reads of the points overlap.
+void PlayoutPatternWeights(const CBoard& board, const int* points, int n, float* weights);
 
 }  // namespace KR_NS
