@@ -65,10 +65,10 @@ median() { tr ' ' '\n' | grep -v '^$' | sort -n | awk '{v[NR]=$1} END{print (NR%
 echo "load before: $(uptime)"
 printf '| %-14s | %9s |' "board, threads" "Kairo"
 [ -n "$pachi" ] && printf ' %9s | %5s |' "Pachi" "ratio"
-printf ' %s\n' "Kairo runs"
+printf ' %s |\n' "Kairo runs"
 printf '|%s|%s|' "----------------" "-----------"
 [ -n "$pachi" ] && printf '%s|%s|' "-----------" "-------"
-printf '\n'
+printf '%s|\n' "------------"
 for n in $sizes; do
   one_thread=""
   for t in 1 "$threads"; do
@@ -87,7 +87,7 @@ for n in $sizes; do
     extra=""
     [ "$t" = 1 ] && one_thread=$k
     [ "$t" != 1 ] && extra=" (x$(awk -v k="$k" -v o="$one_thread" 'BEGIN{printf "%.2f", k / o}') one thread)"
-    printf '%s%s\n' "$ks" "$extra"
+    printf '%s%s |\n' "$ks" "$extra"
     [ "$threads" = 1 ] && break
   done
 done
