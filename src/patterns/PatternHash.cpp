@@ -59,12 +59,12 @@ uint64_t PlayoutRingHash(const CBoard& board, int p, int k) {
     for (int i = 0; i < 8; ++i) h ^= PlayoutRingKeys[i][AnyPointState(of, board, p + Dir8[i])];
     return h;
   }
-  // Two rows away leaves the padded board from the first and last row; two
-  // columns away from the first or last column is a frame point.
-  const int y = p / S;
-  if (y < 2 || y > N - 1) return RingHash(board, p, 1);
-  constexpr int Far[4] = {-2, -2 * S, 2, 2 * S};
-  for (int i = 0; i < 4; ++i) h ^= PlayoutRingKeys[8 + i][AnyPointState(of, board, p + Far[i])];
+  // Two columns away from the first or last column is a frame point; two
+  // rows away from the first or last row is off the padded board, and a
+  // frame corner (point 0 or P - 1) stands in for it.
+  const int below = p - 2 * S, above = p + 2 * S;
+  const int far[4] = {p - 2, below < 0 ? 0 : below, p + 2, above >= P ? P - 1 : above};
+  for (int i = 0; i < 4; ++i) h ^= PlayoutRingKeys[8 + i][AnyPointState(of, board, far[i])];
   return h;
 }
 
