@@ -589,6 +589,30 @@ uint64_t CBoard::PositionKey() const {
          static_cast<uint64_t>(static_cast<int64_t>(Komi));
 }
 
+bool CBoard::KeyAfterQuietMove(int p, uint64_t& key) const {
+  if (p == PASS || tBoard[p] != EMPTY) return false;
+  const int c = ToMove + 1, o = 3 - c;
+  bool liberty = false;
+  for (int d : Dir4) {
+    const int q = p + d;
+    if (tBoard[q] == EMPTY) liberty = true;
+    else if (tBoard[q] == o && tLibs[tString[q]] == 1) return false;
+  }
+  if (!liberty) return false;
+  // The repetition test of RecordAndTestRepetition, reading the history only.
+  const uint64_t hash = StoneHash ^ StoneKeys[2 * p + c];
+  const int k = MoveCount + 1;
+  const int e = Empties - 1;
+  if (k >= H) return false;
+  const History& h = *HistoryPtr;
+  if (h.MinEmpties[k - 1] <= e)
+    for (int j = k - 1; h.MinEmpties[j] <= e; --j)
+      if (h.StoneHash[j] == hash) return false;
+  key = hash ^ KoKeys[0] ^ PassKey(0) ^ SideKeys[1 - ToMove] ^
+        static_cast<uint64_t>(static_cast<int64_t>(Komi));
+  return true;
+}
+
 void CBoard::Dump(std::ostream& out) const {
   for (int r = S - 1; r >= 0; --r) {
     for (int col = 0; col < S; ++col) {

@@ -106,6 +106,11 @@ class CBoard {
   void UndoStone();
   // Key of the position for the search's transposition table.
   uint64_t PositionKey() const;
+  // When the stone move p is certainly legal and captures nothing (an empty
+  // neighbour, no neighbouring opponent string in atari, no repetition),
+  // sets key to the PositionKey that Play(p, 0) would give and returns true;
+  // otherwise false. The board and its history are left untouched.
+  bool KeyAfterQuietMove(int p, uint64_t& key) const;
   // Diagnostic text of the position.
   void Dump(std::ostream& out) const;
 

@@ -41,9 +41,17 @@ void PatternHashes(const CBoard& board, int p, uint64_t hashes[RingCount]);
 // sizes found to indices[0..] and returns how many sizes were found.
 int GeometricPatterns(const CBoard& board, int p, int indices[RingCount]);
 
+// RingHash(board, p, k) for rings 0 and 1, read from the board through the
+// playout's ring keys.
+uint64_t PlayoutRingHash(const CBoard& board, int p, int k);
+
 // Weight of p's local pattern for the playout policy: playout table A's
 // weight of the size-0 pattern, times table B's weight of the size-1 pattern
 // when that is present too; 1.0 when the size-0 pattern is absent.
 float PlayoutPatternWeight(const CBoard& board, int p);
+// The same for points[0..n) (n at most 8) into weights[0..n): every hash
+// first, with its table slots prefetched, then the lookups, so that the
+// table reads of the points overlap.
+void PlayoutPatternWeights(const CBoard& board, const int* points, int n, float* weights);
 
 }  // namespace KR_NS

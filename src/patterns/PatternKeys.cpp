@@ -5,6 +5,7 @@
 namespace KR_NS {
 
 uint64_t PatternKeyTable[2 * P * PointStates];
+uint64_t PlayoutRingKeys[12][PointStates];
 
 namespace {
 
@@ -25,6 +26,10 @@ struct PatternKeyBuilder {
           uint64_t* keys = &PatternKeyTable[(d + P) * PointStates];
           for (int s = PointStates - 1; s >= 0; --s) keys[s] = random.Next();
         }
+    constexpr int Far[4] = {-2, -2 * S, 2, 2 * S};
+    for (int i = 0; i < 12; ++i)
+      for (int s = 0; s < PointStates; ++s)
+        PlayoutRingKeys[i][s] = s == FrameState ? 0 : PatternKey(i < 8 ? Dir8[i] : Far[i - 8], s);
   }
 } Builder;
 

@@ -18,6 +18,14 @@ extern uint64_t PatternKeyTable[2 * P * PointStates];
 
 inline uint64_t PatternKey(int d, int s) { return PatternKeyTable[(d + P) * PointStates + s]; }
 
+// The keys of rings 0 and 1 for the playout's pattern weights, by position
+// in the ring: 0..7 the neighbours at Dir8[0..7], 8..11 the points two lines
+// away at -2, -2S, +2, +2S. State 7 stands for a frame point and has key 0,
+// so that a frame point adds nothing, as it is absent from the rings.
+// Filled before main.
+constexpr int FrameState = 7;
+extern uint64_t PlayoutRingKeys[12][PointStates];
+
 // Key of the point dx columns and dy rows from the centre in state s. The
 // 13x13 and 19x19 builds agree on every ring position; 9x9 differs where
 // |dx| or |dy| exceeds 5, because there offsets repeat within the scan.

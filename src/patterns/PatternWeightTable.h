@@ -40,6 +40,17 @@ class PatternWeightTable {
     return nullptr;
   }
 
+  // Starts loading the probe block of hash (MaxProbes slots, aligned), so
+  // that a lookup issued a little later finds it in the cache.
+  void Prefetch(uint64_t hash) const {
+    const uint32_t home = static_cast<uint32_t>(hash >> 32) & Mask;
+#if defined(__GNUC__)
+    __builtin_prefetch(&Entries[home & ~(MaxProbes - 1)]);
+#else
+    (void)home;
+#endif
+  }
+
   // Pattern index stored for hash, 0 when absent (indices start at 1).
   int LookupIndex(uint64_t hash) const {
     const uint32_t* v = Lookup(hash);

@@ -56,12 +56,20 @@ int CRandomPlayer::BuildCandidates(CBoard& board, Candidate* list) {
   if (const int p = board.NakadePoint; p != 0 && !board.IsMarked(p)) add(p, Policy.NakadeWeight);
   const int last = board.PreviousMoves[0];
   if (last == PASS) return n;
-  // The neighbours of the last move, E, SE, S, SW, W, NW, N, NE.
+  // The neighbours of the last move, E, SE, S, SW, W, NW, N, NE, their
+  // pattern weights read together.
+  int neighbours[8];
+  float factors[8];
+  int nears = 0;
   for (int k = 7; k >= 0; --k) {
     const int q = last + Dir8[k];
-    if (w[q] == 0 || board.IsMarked(q)) continue;
+    if (w[q] != 0 && !board.IsMarked(q)) neighbours[nears++] = q;
+  }
+  PlayoutPatternWeights(board, neighbours, nears, factors);
+  for (int i = 0; i < nears; ++i) {
+    const int q = neighbours[i];
     const uint32_t boosted = static_cast<uint32_t>(Policy.NeighbourBoost) * static_cast<uint32_t>(w[q]);
-    add(q, Scale(boosted, PlayoutPatternWeight(board, q)));
+    add(q, Scale(boosted, factors[i]));
   }
   // Beyond the first stone of a two-stone string just captured.
   if (board.CapturedStrings == 1 && board.CapturedStones == 2) {

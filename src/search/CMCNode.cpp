@@ -97,13 +97,19 @@ void CMCNode::GenerateChildren(const CBoard& board, CPatternPlayer& player) {
 void CMCNode::AppendChildren(const CBoard& board) {
   CBoard copy;
   auto append = [&](int move) {
-    copy = board;
-    if (!copy.Play(move, 0)) {
-      if (copy.Kos != 0) KoRestricted = 1;
-      return;
+    // Most moves capture nothing and cannot be refused: their key comes from
+    // the board as it is. The others are played on a copy.
+    uint64_t key;
+    if (!board.KeyAfterQuietMove(move, key)) {
+      copy = board;
+      if (!copy.Play(move, 0)) {
+        if (copy.Kos != 0) KoRestricted = 1;
+        return;
+      }
+      key = copy.PositionKey();
     }
-    CHashEntry* child = Tree->Lookup(copy);
-    if (!child) child = Tree->FindOrCreate(copy);
+    CHashEntry* child = Tree->Lookup(key);
+    if (!child) child = Tree->FindOrCreate(key);
     Moves[ChildCount].store(move, std::memory_order_relaxed);
     Entries[ChildCount].store(child, std::memory_order_relaxed);
     Priors[ChildCount].store(0.0f, std::memory_order_relaxed);

@@ -49,8 +49,7 @@ void CMCTree::Clear(int entries) {
   Failures = 0;
 }
 
-CHashEntry* CMCTree::Lookup(const CBoard& board) {
-  const uint64_t key = board.PositionKey();
+CHashEntry* CMCTree::Lookup(uint64_t key) {
   uint32_t slot = StartSlot(key);
   for (int i = 0; i < ProbeWindow; ++i) {
     CHashEntry& e = Table[slot];
@@ -74,8 +73,7 @@ CHashEntry* CMCTree::LookupPrevious(const CBoard& board) {
   return nullptr;
 }
 
-CHashEntry* CMCTree::FindOrCreate(const CBoard& board) {
-  const uint64_t key = board.PositionKey();
+CHashEntry* CMCTree::FindOrCreate(uint64_t key) {
   const int32_t date = Date;
   for (;;) {
     CHashEntry* reserved = nullptr;

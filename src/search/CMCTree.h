@@ -63,10 +63,12 @@ class CMCTree : public SearchParameters {
   void Clear(int entries);
 
   // The current entry of board's position, or null.
-  CHashEntry* Lookup(const CBoard& board);
+  CHashEntry* Lookup(const CBoard& board) { return Lookup(board.PositionKey()); }
+  CHashEntry* Lookup(uint64_t key);
   // The current entry, written when missing; null when the probe window
   // holds no free slot (Failures grows). Lock-free.
-  CHashEntry* FindOrCreate(const CBoard& board);
+  CHashEntry* FindOrCreate(const CBoard& board) { return FindOrCreate(board.PositionKey()); }
+  CHashEntry* FindOrCreate(uint64_t key);
   // FindOrCreate for the search root, which must exist: when the window is
   // full of current entries, starts the next generation (dropping the old
   // tree) and creates the entry there. Only while no worker runs.

@@ -22,7 +22,7 @@ void CMCTreeThread::Run() {
   int state = State.load();
   while (state != Exit) {
     if (Count != 0) {
-      for (int i = Count; i > 0; --i) Playout();
+      while (Pool->fetch_sub(1, std::memory_order_relaxed) > 0) Playout();
     } else {
       while (State.load(std::memory_order_relaxed) == Running) Playout();
     }
@@ -36,6 +36,19 @@ void CMCTreeThread::Run() {
 }
 
 void CThreadSet::StartThreads(int count) {
+  if (count != 0) {
+    int idle = 0, running = 0;
+    for (int i = 0; i < Count; ++i) {
+      const int state = Threads[i]->State.load();
+      idle += state == CMCTreeThread::Idle;
+      running += state == CMCTreeThread::Running;
+    }
+    // A running thread may still draw: add to the pool rather than reset it.
+    if (running == 0)
+      Pool.Left.store(count * idle, std::memory_order_relaxed);
+    else
+      Pool.Left.fetch_add(count * idle, std::memory_order_relaxed);
+  }
   for (int i = Count - 1; i >= 0; --i) {
     CMCTreeThread& t = *Threads[i];
     if (t.State.load() != CMCTreeThread::Idle) continue;
@@ -46,13 +59,18 @@ void CThreadSet::StartThreads(int count) {
 }
 
 void CThreadSet::PauseThreads() {
+  // Every running thread is told first and waited for afterwards, so that
+  // their wake-ups overlap instead of queueing one behind the other.
+  bool stopping[MaxThreads] = {};
   for (int i = Count - 1; i >= 0; --i) {
     CMCTreeThread& t = *Threads[i];
     if (t.State.load() != CMCTreeThread::Running) continue;
+    stopping[i] = true;
     t.State.store(CMCTreeThread::Idle);
     t.StopEvent.Set();
-    t.IdleEvent.Wait();
   }
+  for (int i = Count - 1; i >= 0; --i)
+    if (stopping[i]) Threads[i]->IdleEvent.Wait();
 }
 
 void CThreadSet::RunThreads(int count) {
@@ -82,6 +100,7 @@ void CThreadSet::SetThreadCount(int count) {
   Threads.assign(count, nullptr);
   for (int i = count - 1; i >= 0; --i) {
     auto* t = new CMCTreeThread(Tree, i);
+    t->Pool = &Pool.Left;
     Threads[i] = t;
     // Take the events' initial signals; the new thread then passes the
     // signalled stop event, finds itself idle, says so and waits for resume.

@@ -1,7 +1,9 @@
 // The search's worker threads. Each CMCTreeThread runs descents of the shared
 // tree from a private copy of the root with a private playout policy; the
-// thread set starts them for a number of playouts each and waits until all
-// are idle again. Driver and worker meet through three auto-reset events per
+// thread set starts them on a shared pool of playouts (a number per thread,
+// drawn by whichever thread is free, so that a thread that falls behind does
+// not hold the others up at the end of a run) and waits until all are idle
+// again. Driver and worker meet through three auto-reset events per
 // worker: resume (driver to idle worker), stop (driver to running worker) and
 // idle (worker to driver).
 #pragma once
@@ -36,9 +38,11 @@ class CMCTreeThread : public kairo::CThread {
   kairo::CEvent ResumeEvent;
   kairo::CEvent StopEvent;
   kairo::CEvent IdleEvent;
-  // Playouts of the next run, 0 for "until stopped". Written only while the
-  // worker waits for resume, so the event orders it.
+  // Playouts per thread of the next run, 0 for "until stopped". Written only
+  // while the worker waits for resume, so the event orders it.
   int Count = 0;
+  // The playouts of the run left to draw, shared by the threads of the set.
+  std::atomic<int>* Pool = nullptr;
 
  protected:
   void Run() override;
@@ -62,14 +66,17 @@ class CThreadSet {
   // Rebuilds the threads (and the tree's pattern players) for count threads,
   // clamped to MinThreads..MaxThreads; nothing when that is the present count.
   void SetThreadCount(int count);
-  // Lets every idle thread run count playouts (0: until paused).
+  // Lets every idle thread run (0: until paused); with a count, the threads
+  // started perform count playouts each in all, drawn from a shared pool.
+  // The pool is refilled only when no thread is running.
   void StartThreads(int count);
   // Stops every running thread and waits until it is idle.
   void PauseThreads();
   // Pauses, then gives every thread a copy of board as its root, with the
   // first-play codes cleared for the descents' AMAF statistics.
   void SetRoot(const CBoard& board);
-  // Every thread performs count playouts; returns when all are idle.
+  // The threads perform count playouts per thread in all; returns when all
+  // are idle.
   void RunThreads(int count);
   // Reseeds every thread's playout policy with SeedBase + its index.
   void SeedPolicies();
@@ -85,6 +92,10 @@ class CThreadSet {
   CMCTree* Tree;
   int Count = 0;
   std::vector<CMCTreeThread*> Threads;
+  // Every worker draws from it once per playout: a cache line of its own.
+  struct alignas(64) {
+    std::atomic<int> Left{0};
+  } Pool;
 };
 
 }  // namespace KR_NS

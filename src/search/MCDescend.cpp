@@ -142,18 +142,24 @@ void Score(const CMCNode& node, SelectionScratch& scratch) {
 }
 
 void UpdateStatistics(CMCNode& node, const CBoard& board, int played, int v) {
+  // The points the playout credits are found before the lock is taken, from
+  // the thread's own board and the node's fixed shapes: the threads that
+  // pass through the same node wait only for one another's additions.
+  const int side = node.Side;
+  const int* first = board.tFirstCode[side];
+  int credited[A];
+  int n = 0;
+  for (int r = 1; r <= N; ++r) {
+    for (int p = r * S + 1; p <= r * S + N; ++p) {
+      if (p != played && first[p] == node.Shapes[p]) credited[n++] = p;
+    }
+  }
   kairo::CSpinGuard guard(node.StatsLock);
   Add(node.Playouts, 1);
   Add(node.PlayoutSum, v);
-  const int side = node.Side;
-  const int* first = board.tFirstCode[side];
-  for (int r = 1; r <= N; ++r) {
-    for (int p = r * S + 1; p <= r * S + N; ++p) {
-      if (p != played && first[p] == node.Shapes[p]) {
-        Add(node.nAMAF[p], 1);
-        Add(node.vAMAF[p], v);
-      }
-    }
+  for (int i = 0; i < n; ++i) {
+    Add(node.nAMAF[credited[i]], 1);
+    Add(node.vAMAF[credited[i]], v);
   }
   if (CRootStats* stats = node.Tree->RootStats.load(std::memory_order_relaxed))
     if (stats->Node() == &node) stats->Add(board, played);

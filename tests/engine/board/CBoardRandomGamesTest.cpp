@@ -21,7 +21,7 @@ using namespace KR_NS::testing;
 int GamesPerShard() { return kairo::testing::Scaled(125, 1250); }
 
 struct Stats {
-  long moves = 0, passes = 0, captures = 0, kos = 0, suicides = 0, repetitions = 0, undos = 0;
+  long moves = 0, passes = 0, captures = 0, kos = 0, suicides = 0, repetitions = 0, undos = 0, quiet = 0;
 };
 
 // Differences between two positions in the fields a refusal or a take-back
@@ -117,7 +117,17 @@ void PlayRandomGames(uint32_t firstSeed, int games, Stats& stats) {
       for (int i = 0; i < n && move == PASS; ++i) {
         const int p = candidates[i];
         *saved = b;
+        // A move the board calls quiet is played, captures nothing and gives
+        // the key that was foretold.
+        uint64_t quietKey = 0;
+        const bool quiet = saved->KeyAfterQuietMove(p, quietKey);
         const int r = b.Play(p, 0);
+        if (quiet) {
+          ASSERT_EQ(r, p) << "quiet move " << PointText(p) << " refused";
+          ASSERT_EQ(b.CapturedStones, 0);
+          ASSERT_EQ(b.PositionKey(), quietKey) << "key after " << PointText(p);
+          ++stats.quiet;
+        }
         if (r == 0) {
           // Refused: suicide, or a repetition that flag 1 would let through.
           *trial = *saved;
@@ -178,6 +188,7 @@ TEST_P(RandomGames, StayConsistentMoveByMove) {
   // Every kind of move happened (the short sanitizer runs may miss the rare ones).
   EXPECT_GT(stats.captures, 0);
   EXPECT_GT(stats.suicides, 0);
+  EXPECT_GT(stats.quiet, stats.moves / 2);
   if (games >= 125) {
     EXPECT_GT(stats.kos, 0);
     EXPECT_GT(stats.repetitions, 0);

@@ -11,6 +11,8 @@
 #include "HandTable.h"
 #include "patterns/PatternHash.h"
 #include "patterns/PatternTables.h"
+#include "playout/CRandomPlayer.h"
+#include "OwnedBoard.h"
 
 namespace {
 
@@ -124,6 +126,26 @@ TEST(PatternHash, PatternHashIsTheXorOfItsRings) {
       if (!OnBoard(p)) {
         EXPECT_EQ(hashes[k], 0u);
       }
+    }
+  }
+}
+
+// The playout's ring hashes, read through its own keys, agree with the ring
+// tables at every point (frame included) of positions from playout games,
+// whose captured points keep stale string ids.
+TEST(PatternHash, PlayoutRingHashesAgreeWithTheRings) {
+  auto o = std::make_unique<OwnedBoard>();
+  CRandomPlayer player;
+  for (int seed = 1; seed <= 3; ++seed) {
+    o->board.Clear();
+    player.Seed(seed);
+    for (int move = 0; move < 3 * A / 2 && o->board.Passes < 3; ++move) {
+      player.GenerateMove(o->board);
+      if (move % 7 != 0) continue;
+      for (int p = 0; p < P; ++p)
+        for (int k = 0; k < 2; ++k)
+          ASSERT_EQ(PlayoutRingHash(o->board, p, k), RingHash(o->board, p, k))
+              << PointText(p) << " ring " << k << " move " << move << " seed " << seed;
     }
   }
 }

@@ -19,7 +19,7 @@ int RootGames(CMCTree& tree, const CBoard& root) {
   return entry ? entry->Games.load() : 0;
 }
 
-TEST(TreeThreads, RunThreadsPerformsCountPlayoutsOnEveryThread) {
+TEST(TreeThreads, RunThreadsPerformsCountPlayoutsPerThreadInAll) {
   auto tree = std::make_unique<CMCTree>();
   tree->Clear(200000);
   auto owned = std::make_unique<OwnedBoard>();
