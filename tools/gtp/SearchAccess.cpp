@@ -2,6 +2,7 @@
 #include "SearchAccess.h"
 
 #include "KR-Multi.h"
+#include "network/PolicyWeights.h"
 
 #define KAIRO_DECLARE_ACCESS(ns)                                         \
   namespace ns {                                                         \
@@ -12,6 +13,7 @@
   void GtpClearCandidates();                                             \
   void GtpDisableBook();                                                 \
   void GtpSeedSearch(int seed);                                          \
+  void GtpSetPriors(int source, double networkShare);                    \
   }
 KAIRO_DECLARE_ACCESS(bs_9x9)
 KAIRO_DECLARE_ACCESS(bs_13x13)
@@ -55,6 +57,14 @@ void DisableBook() {
   bs_13x13::GtpDisableBook();
   bs_19x19::GtpDisableBook();
 }
+
+void SetPriors(int source, double networkShare) {
+  bs_9x9::GtpSetPriors(source, networkShare);
+  bs_13x13::GtpSetPriors(source, networkShare);
+  bs_19x19::GtpSetPriors(source, networkShare);
+}
+
+bool HasPolicyNetwork() { return kairo::EmbeddedPolicyWeights() != nullptr; }
 
 void SeedSearch(int seed) {
   bs_9x9::GtpSeedSearch(seed);

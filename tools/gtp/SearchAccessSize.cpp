@@ -44,6 +44,13 @@ void GtpSeedSearch(int seed) {
   Engine->Player.BookPlayer.Seed(seed);
 }
 
+void GtpSetPriors(int source, double networkShare) {
+  if (!Engine) return;
+  CMCTree& tree = Engine->Player.Tree;
+  tree.Priors = static_cast<PriorSource>(source);
+  tree.NetworkShare = static_cast<float>(networkShare);
+}
+
 void GtpClearCandidates() {
   std::lock_guard<std::mutex> guard(SnapshotLock);
   HaveSnapshot = false;
