@@ -8,6 +8,8 @@
 
 #include "BoardFixture.h"
 #include "network/CPolicyNet.h"
+#include "search/CMCTreeThread.h"
+#include "TreeChecker.h"
 #include "TreeFixture.h"
 
 namespace KR_NS {
@@ -61,6 +63,29 @@ TEST(NetworkPriorsTest, NetworkRedistributesTheGammasMass) {
   }
   EXPECT_EQ(network.at(PASS), gammas.at(PASS));
   EXPECT_EQ(mixed.at(PASS), gammas.at(PASS));
+}
+
+// Four workers expand nodes with network priors, each with its own
+// evaluator: exact playout counts and a consistent tree.
+TEST(NetworkPriorsTest, ThreadsSearchWithNetworkPriors) {
+  if (!kairo::EmbeddedPolicyWeights()) GTEST_SKIP() << "no policy network built in";
+  for (PriorSource source : {PriorSource::Network, PriorSource::Mixed}) {
+    auto tree = testing::NewTree(1 << 16);
+    tree->Priors = source;
+    auto owned = TestBoard::Make();
+    CThreadSet threads(tree.get());
+    threads.SetThreadCount(4);
+    tree->NewGeneration();
+    tree->Collect();
+    MakeRoot(*tree, owned->board);
+    threads.SetRoot(owned->board);
+    threads.RunThreads(300);
+    EXPECT_EQ(tree->Lookup(owned->board)->Games.load(), 4 * 300);
+    testing::TreeChecker checker(*tree);
+    const std::vector<std::string> faults = checker.Check(owned->board, 4 * 300);
+    EXPECT_TRUE(faults.empty()) << faults.front();
+    EXPECT_GT(checker.NodesChecked(), 4);
+  }
 }
 
 }  // namespace
