@@ -94,6 +94,16 @@ __attribute__((target("avx2"))) void ConvolveAvx2(const float* in, int inputs, f
                                                   const float* mask) {
   ConvolveTiles<Vec8>(in, inputs, out, outputs, packed, bias, residual, mask);
 }
+#elif defined(__i386__) && defined(__GNUC__) && !defined(__SSE2__)
+// 32-bit x86 builds target processors without SSE; where it exists the
+// vectors go to its registers instead of scalar x87 code.
+#define KR_POLICY_SSE2 1
+__attribute__((target("sse2"))) void ConvolveSse2(const float* in, int inputs, float* out,
+                                                  int outputs, const float* packed,
+                                                  const float* bias, const float* residual,
+                                                  const float* mask) {
+  ConvolveTiles<Vec4>(in, inputs, out, outputs, packed, bias, residual, mask);
+}
 #endif
 
 using ConvolveFunction = void (*)(const float*, int, float*, int, const float*, const float*,
@@ -103,6 +113,10 @@ ConvolveFunction PickConvolve() {
 #ifdef KR_POLICY_AVX2
   __builtin_cpu_init();
   if (__builtin_cpu_supports("avx2")) return ConvolveAvx2;
+#endif
+#ifdef KR_POLICY_SSE2
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("sse2")) return ConvolveSse2;
 #endif
   return ConvolveGeneric;
 }
