@@ -68,6 +68,8 @@ def parse_args():
 
 def open_positions(path):
     """The records of a .kpx file as a read-only memory map."""
+    if not os.path.isfile(path):
+        sys.exit("%s: no such file (kairo train policy-export writes it)" % path)
     with open(path, "rb") as f:
         head = f.read(16)
     if len(head) < 16 or head[:4] != b"KRPX":
