@@ -92,3 +92,6 @@ endif()
 kairo_embed_sized(kairo_gammas           ${KAIRO_GAMMAS}         313772)
 # Playout weights of the 2166 shapes: uint32 each.
 kairo_embed_sized(kr_shape_weight ${KAIRO_SHAPE_WEIGHTS} 8664)
+# The policy network (half floats, layout in data/README.md); without the
+# file the network is absent and its priors cannot be switched on.
+kairo_embed(kairo_policy_net data/PolicyNet.bin 16)

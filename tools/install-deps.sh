@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, skipping those
 # already present. Runs apt-get only when something is missing.
+# `install-deps.sh policy` adds PyTorch (CPU) and NumPy for Debian's python3,
+# which only `kairo train policy` needs; the build and the tests never do.
 set -euo pipefail
 packages=(cmake g++ make pkg-config python3 libgtest-dev libgmock-dev googletest libbenchmark-dev gnugo)
 # pip's build of the Python package in tools/install-check.sh
 packages+=(python3-setuptools python3-wheel python3-venv python3-pip)
+if [ "${1:-}" = policy ]; then
+  packages+=(python3-torch python3-numpy)
+fi
 if [ "${KAIRO_FUZZ:-0}" = 1 ]; then
   packages+=(clang-14 libclang-rt-14-dev llvm-14)
 fi

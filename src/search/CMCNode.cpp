@@ -7,6 +7,7 @@
 #include "playout/CFormalTerritory.h"
 #include "search/CMCTree.h"
 #include "features/CPatternPlayer.h"
+#include "network/CPolicyNet.h"
 #include "board/CTransform.h"
 #include "tactics/LadderRead.h"
 #include "tactics/Tactics.h"
@@ -88,6 +89,7 @@ void CMCNode::GenerateChildren(const CBoard& board, CPatternPlayer& player) {
   if (KoRestricted == 0) PruneSettledPoints(board, player);
   const float total = player.TotalStrength;
   for (int i = 0; i < ChildCount; ++i) SetPrior(i, player.Strengths[Move(i)] / total);
+  if (Tree->Priors != PriorSource::Gammas) ApplyNetworkPriors(board, player);
   OrderChildren();
   OpenCount.store(std::min(ChildCount, Tree->InitialWidth), std::memory_order_relaxed);
   WideningStep = Tree->WideningStart;
@@ -175,6 +177,32 @@ void CMCNode::PruneSettledPoints(const CBoard& board, CPatternPlayer& player) {
       string = board.tString[q];
     }
     if (eye) RemoveChild(i);
+  }
+}
+
+// The network's probabilities over the stone moves among the children,
+// scaled to the prior mass the gammas gave those children, replace (Network)
+// or mix with (Mixed) the gamma priors; the pass keeps its gamma prior.
+void CMCNode::ApplyNetworkPriors(const CBoard& board, CPatternPlayer& player) {
+  CPolicyNet* net = Tree->PolicyNetFor(player);
+  if (!net) return;
+  float logits[P];
+  net->Evaluate(board, logits);
+  int moves[M], child[M];
+  float probability[M];
+  int count = 0;
+  float mass = 0;
+  for (int i = 0; i < ChildCount; ++i) {
+    if (Move(i) == PASS) continue;
+    moves[count] = Move(i);
+    child[count++] = i;
+    mass += Prior(i);
+  }
+  CPolicyNet::Softmax(logits, moves, count, probability);
+  const float share = Tree->Priors == PriorSource::Network ? 1.0f : Tree->NetworkShare;
+  for (int k = 0; k < count; ++k) {
+    const int i = child[k];
+    SetPrior(i, (1.0f - share) * Prior(i) + share * mass * probability[k]);
   }
 }
 

@@ -98,6 +98,7 @@ class CMCNode {
   void AppendChildren(const CBoard& board);
   void RemoveSymmetricChildren(const CBoard& board);
   void PruneSettledPoints(const CBoard& board, CPatternPlayer& player);
+  void ApplyNetworkPriors(const CBoard& board, CPatternPlayer& player);
   void RemoveChild(int i);
   void OrderChildren();
 };

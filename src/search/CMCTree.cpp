@@ -5,6 +5,12 @@
 #include <new>
 
 #include "features/CPatternPlayer.h"
+#include "network/CPolicyNet.h"
+
+// The build's default prior source (CMake option KAIRO_PRIORS).
+#ifndef KR_DEFAULT_PRIORS
+#define KR_DEFAULT_PRIORS 0
+#endif
 
 namespace KR_NS {
 
@@ -17,7 +23,8 @@ char MarkerByte;
 
 CMCNode* CMCTree::ExpansionMarker() { return reinterpret_cast<CMCNode*>(&MarkerByte); }
 
-CMCTree::CMCTree() : SearchParameters(ParametersOfSize()) {
+CMCTree::CMCTree()
+    : SearchParameters(ParametersOfSize()), Priors(static_cast<PriorSource>(KR_DEFAULT_PRIORS)) {
   Clear(DefaultSize);
   ResetPriorMultipliers();
   SetPatternPlayerCount(1);
@@ -249,10 +256,22 @@ void CMCTree::SetPatternPlayerCount(int n) {
   if (n < 1) n = 1;
   if (n == PatternPlayers) return;
   PatternPlayerArray.reset(new CPatternPlayer[static_cast<size_t>(n)]);
+  PolicyNets.reset(new std::unique_ptr<CPolicyNet>[static_cast<size_t>(n)]);
   PatternPlayers = n;
 }
 
 CPatternPlayer& CMCTree::PatternPlayer(int i) { return PatternPlayerArray[i]; }
+
+CPolicyNet* CMCTree::PolicyNetFor(const CPatternPlayer& player) {
+  const std::ptrdiff_t i = &player - PatternPlayerArray.get();
+  if (i < 0 || i >= PatternPlayers) return nullptr;
+  std::unique_ptr<CPolicyNet>& net = PolicyNets[i];
+  if (!net) {
+    net.reset(new (std::nothrow) CPolicyNet());
+    if (!net) return nullptr;
+  }
+  return net->Available() ? net.get() : nullptr;
+}
 
 void CMCTree::ResetPriorMultipliers() {
   for (float& m : PriorMultipliers) m = 1.0f;

@@ -19,6 +19,12 @@
 namespace KR_NS {
 
 class CPatternPlayer;
+class CPolicyNet;
+
+// Where the priors of new nodes come from: the gammas of the pattern player,
+// the policy network (its probabilities spread over the children the mass
+// the gammas give them), or a mix of the two.
+enum class PriorSource { Gammas = 0, Network = 1, Mixed = 2 };
 
 // Parameters of the selection formula and of progressive widening.
 struct SearchParameters {
@@ -120,6 +126,15 @@ class CMCTree : public SearchParameters {
   int PatternPlayerCount() const { return PatternPlayers; }
   CPatternPlayer& PatternPlayer(int i);
 
+  // The source of new nodes' priors; Network and Mixed fall back to the
+  // gammas when the build has no network. NetworkShare: the network's share
+  // of each prior under Mixed, 0 to 1.
+  PriorSource Priors;
+  float NetworkShare = 0.5f;
+  // The network evaluator that goes with pattern player `player` (same
+  // thread), made on first use; null when the build has no network.
+  CPolicyNet* PolicyNetFor(const CPatternPlayer& player);
+
   // All prior multipliers back to 1.
   void ResetPriorMultipliers();
   float PriorMultiplier(int side, int move) const { return PriorMultipliers[side * P + move]; }
@@ -152,6 +167,7 @@ class CMCTree : public SearchParameters {
   int32_t Size = 0;
   std::unique_ptr<CPatternPlayer[]> PatternPlayerArray;
   int PatternPlayers = 0;
+  std::unique_ptr<std::unique_ptr<CPolicyNet>[]> PolicyNets;  // one per pattern player
   CMCNode* UsedHead = nullptr;
   CMCNode* FreeHead = nullptr;
   // List lengths, changed under the pool lock, readable at any time.

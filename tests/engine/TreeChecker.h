@@ -158,7 +158,8 @@ class TreeChecker {
     // children. Below the root a node may have been made on another path to
     // its position, with other previous moves: only the root is rated again.
     // The root's children are made afresh at every search, with the priors
-    // unadjusted whatever its flag says.
+    // unadjusted whatever its flag says. Network priors are checked by their
+    // own test.
     float priors = 0;
     for (int i = 0; i < node.ChildCount; ++i) {
       if (!(node.Prior(i) >= 0)) Fault(at, "prior ", node.Prior(i));
@@ -167,7 +168,7 @@ class TreeChecker {
     const bool normalised = std::fabs(priors - 1.0f) <= 1e-3f;
     if (priors > 1.0f + 1e-3f || (node.PriorsAdjusted && !root && !normalised))
       Fault(at, "priors sum to ", priors);
-    if (root && !normalised) {
+    if (root && !normalised && Tree.Priors == PriorSource::Gammas) {
       Rater.GetMoveStrengths(board);
       for (int i = 0; i < node.ChildCount; ++i) {
         const float want = Rater.Strengths[node.Move(i)] / Rater.TotalStrength;

@@ -13,7 +13,8 @@ allowed() {
     book) echo "book player board" ;;
     features) echo "features playout tactics patterns player board" ;;
     territory) echo "territory features playout tactics patterns player board" ;;
-    search) echo "search territory book features playout tactics patterns player board" ;;
+    network) echo "network features playout tactics patterns player board" ;;
+    search) echo "search network territory book features playout tactics patterns player board" ;;
     *) echo "" ;;
   esac
 }

@@ -110,6 +110,7 @@ void CGtpEngine::NewSession() {
   EnableAnalysis();
   if (!options_.Book) DisableBook();
   if (options_.Seed) SeedSearch(options_.Seed);
+  if (options_.Priors >= 0) SetPriors(options_.Priors, options_.NetworkShare);
   SetSearchLog(options_.LogLevel > 0 ? &err_ : nullptr);
   KR_SetBoardSize(19, 19);
   KR_SetKomi(0);

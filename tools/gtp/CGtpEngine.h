@@ -34,6 +34,8 @@ struct Options {
   int LogLevel = 0;            // 1: the search log on the diagnostics stream
   double LagSeconds = 1.0;     // kept back on every timed move for network lag
   bool AllowFiles = true;      // loadsgf and printsgf may touch files
+  int Priors = -1;             // node priors: 0 gammas, 1 network, 2 mixed (-1: the build's)
+  double NetworkShare = 0.5;   // the network's share of the mixed priors
   // Every session starts with fresh engine instances (seeded as at start-up).
   bool FreshInstances = true;
   // The two costly engine calls, replaceable by cheap stand-ins where only

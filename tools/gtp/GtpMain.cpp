@@ -7,6 +7,7 @@
 #include <string>
 
 #include "CGtpEngine.h"
+#include "SearchAccess.h"
 
 namespace {
 
@@ -29,6 +30,9 @@ constexpr const char* Usage =
     "  --lag S             seconds kept back on every timed move for lag (default 1)\n"
     "  --log N             0 quiet (default), 1 the search log and move times on stderr\n"
     "  --no-files          refuse loadsgf and printsgf with a file name\n"
+    "  --priors P          new nodes' priors: gammas, network (the policy network)\n"
+    "                      or mixed (default: the build's, see KAIRO_PRIORS)\n"
+    "  --network-share X   the network's share of the mixed priors, 0 to 1 (default 0.5)\n"
     "  --help              this text\n";
 
 bool Number(const char* text, double low, double high, double& value) {
@@ -98,6 +102,17 @@ int GtpMain(int argc, char** argv) {
       options.LogLevel = static_cast<int>(numeric(0, 2));
     } else if (arg == "--no-files") {
       options.AllowFiles = false;
+    } else if (arg == "--priors" && value &&
+               (!std::strcmp(value, "gammas") || !std::strcmp(value, "network") ||
+                !std::strcmp(value, "mixed"))) {
+      options.Priors = !std::strcmp(value, "gammas") ? 0 : !std::strcmp(value, "network") ? 1 : 2;
+      ++i;
+      if (options.Priors > 0 && !kairo::gtp::HasPolicyNetwork()) {
+        std::cerr << "kairo gtp: this build has no policy network (data/PolicyNet.bin)\n";
+        return 2;
+      }
+    } else if (arg == "--network-share") {
+      options.NetworkShare = numeric(0, 1);
     } else {
       std::cerr << "kairo gtp: unknown option " << arg << "\n" << Usage;
       return 2;

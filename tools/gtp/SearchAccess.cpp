@@ -2,6 +2,7 @@
 #include "SearchAccess.h"
 
 #include "KR-Multi.h"
+#include "network/PolicyWeights.h"
 
 #define KAIRO_DECLARE_ACCESS(ns)                                         \
   namespace ns {                                                         \
@@ -15,6 +16,7 @@
   void GtpClearCandidates();                                             \
   void GtpDisableBook();                                                 \
   void GtpSeedSearch(unsigned long long seed);                           \
+  void GtpSetPriors(int source, double networkShare);                    \
   }
 KAIRO_DECLARE_ACCESS(bs_9x9)
 KAIRO_DECLARE_ACCESS(bs_13x13)
@@ -74,6 +76,14 @@ void DisableBook() {
   bs_13x13::GtpDisableBook();
   bs_19x19::GtpDisableBook();
 }
+
+void SetPriors(int source, double networkShare) {
+  bs_9x9::GtpSetPriors(source, networkShare);
+  bs_13x13::GtpSetPriors(source, networkShare);
+  bs_19x19::GtpSetPriors(source, networkShare);
+}
+
+bool HasPolicyNetwork() { return kairo::EmbeddedPolicyWeights() != nullptr; }
 
 void SeedSearch(unsigned long long seed) {
   bs_9x9::GtpSeedSearch(seed);

@@ -52,6 +52,11 @@ void EnableAnalysis();
 void DisableBook();
 // Seeds the playout policies and the book player of every size build.
 void SeedSearch(unsigned long long seed);
+// Sets where every size build's search takes new nodes' priors from: 0 the
+// gammas, 1 the policy network, 2 a mix with the network's share given.
+void SetPriors(int source, double networkShare);
+// Whether the library has a policy network built in.
+bool HasPolicyNetwork();
 // Forgets the current build's snapshot: called before a new search.
 void ClearCandidates();
 // Points the search log of every size build at stream (nullptr: discard).

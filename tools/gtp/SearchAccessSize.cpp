@@ -67,6 +67,13 @@ bool GtpBookKnowsPosition() {
   return Engine->Player.BookPlayer.ListCandidates(Engine->CurrentBoard, candidates) > 0;
 }
 
+void GtpSetPriors(int source, double networkShare) {
+  if (!Engine) return;
+  CMCTree& tree = Engine->Player.Tree;
+  tree.Priors = static_cast<PriorSource>(source);
+  tree.NetworkShare = static_cast<float>(networkShare);
+}
+
 void GtpClearCandidates() {
   std::lock_guard<std::mutex> guard(SnapshotLock);
   HaveSnapshot = false;

@@ -17,3 +17,7 @@ int ModelTrainMain(int argc, char** argv);
 int BookTrainMain(int argc, char** argv);
 // kairo train playouts (tools/playouts/ShapeTrain.cpp).
 int PlayoutsTrainMain(int argc, char** argv);
+// kairo train policy-export (tools/train/PolicyExport.cpp).
+int PolicyExportMain(int argc, char** argv);
+// kairo train policy: runs tools/train/policy.py (tools/train/PolicyTrain.cpp).
+int PolicyTrainMain(int argc, char** argv);
