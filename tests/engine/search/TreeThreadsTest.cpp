@@ -24,6 +24,9 @@ TEST(TreeThreads, RunThreadsPerformsCountPlayoutsOnEveryThread) {
   tree->Clear(200000);
   auto owned = std::make_unique<OwnedBoard>();
   CThreadSet threads(tree.get());
+  // Playouts per thread and run: fewer under the sanitizers, where eight
+  // threads share the machine's cores at a tenth of the speed.
+  const int perRun = kairo::testing::Scaled(250, 1000);
   for (int count : {1, 2, 4, 8}) {
     threads.SetThreadCount(count);
     ASSERT_EQ(threads.GetCount(), count);
@@ -32,10 +35,10 @@ TEST(TreeThreads, RunThreadsPerformsCountPlayoutsOnEveryThread) {
     tree->Collect();
     MakeRoot(*tree, owned->board);
     threads.SetRoot(owned->board);
-    for (int run = 0; run < 4; ++run) threads.RunThreads(250);
-    EXPECT_EQ(RootGames(*tree, owned->board), 4 * 250 * count) << count << " threads";
+    for (int run = 0; run < 4; ++run) threads.RunThreads(perRun);
+    EXPECT_EQ(RootGames(*tree, owned->board), 4 * perRun * count) << count << " threads";
     testing::TreeChecker checker(*tree);
-    const std::vector<std::string> faults = checker.Check(owned->board, 4 * 250 * count);
+    const std::vector<std::string> faults = checker.Check(owned->board, 4 * perRun * count);
     EXPECT_TRUE(faults.empty()) << count << " threads: " << faults.front();
     EXPECT_GT(checker.NodesChecked(), 1);
   }
