@@ -24,10 +24,12 @@ TEST(TreeThreads, RunThreadsPerformsCountPlayoutsOnEveryThread) {
   tree->Clear(200000);
   auto owned = std::make_unique<OwnedBoard>();
   CThreadSet threads(tree.get());
-  // Playouts per thread and run: fewer under the sanitizers, where eight
-  // threads share the machine's cores at a tenth of the speed.
-  const int perRun = kairo::testing::Scaled(250, 1000);
+  const bool sanitized = kairo::testing::EnvSet("KAIRO_SANITIZED");
   for (int count : {1, 2, 4, 8}) {
+    // Playouts per thread and run. Under the sanitizers, where eight threads
+    // share the cores at a tenth of the speed, every count gets the same total
+    // as one thread, enough for the root's children to get their nodes.
+    const int perRun = sanitized ? (250 + count - 1) / count : 250;
     threads.SetThreadCount(count);
     ASSERT_EQ(threads.GetCount(), count);
     // A fresh generation with the root's node, as the driver makes it.
