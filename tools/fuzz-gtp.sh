@@ -9,9 +9,12 @@
 #   bash tools/fuzz-gtp.sh RUNS          at least RUNS inputs
 set -uo pipefail
 cd "$(dirname "$0")/.."
-KAIRO_FUZZ=1 bash tools/install-deps.sh || exit 1
-cmake --preset fuzz >/dev/null || exit 1
-cmake --build --preset fuzz -j "${KAIRO_JOBS:-$(nproc)}" --target kairo_gtp_fuzzer >/dev/null || exit 1
+# KAIRO_FUZZ_BUILT=1: the fuzz preset is built already (as CI does it).
+if [ "${KAIRO_FUZZ_BUILT:-0}" != 1 ]; then
+  KAIRO_FUZZ=1 bash tools/install-deps.sh || exit 1
+  cmake --preset fuzz >/dev/null || exit 1
+  cmake --build --preset fuzz -j "${KAIRO_JOBS:-$(nproc)}" --target kairo_gtp_fuzzer >/dev/null || exit 1
+fi
 fuzzer=build/fuzz/tools/kairo_gtp_fuzzer
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kairo-fuzz.XXXXXX")

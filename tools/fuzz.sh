@@ -20,7 +20,10 @@ mode=${1:-ci}
 fuzzer=build/fuzz/tests/fuzz/kairo_export_fuzzer
 artifacts=$root/build/fuzz/artifacts
 
+# KAIRO_FUZZ_BUILT=1: the fuzz preset is built already (CI builds both fuzzers
+# once, then runs them side by side); no configure or build step.
 build() {
+  [ "${KAIRO_FUZZ_BUILT:-0}" = 1 ] && [ "$1" = fuzz ] && return 0
   KAIRO_FUZZ=1 bash tools/install-deps.sh
   cmake --preset "$1" >/dev/null
   cmake --build --preset "$1" -j "$(nproc)" --target kairo_export_fuzzer >/dev/null

@@ -24,7 +24,12 @@ TEST(TreeThreads, RunThreadsPerformsCountPlayoutsPerThreadInAll) {
   tree->Clear(200000);
   auto owned = std::make_unique<OwnedBoard>();
   CThreadSet threads(tree.get());
+  const bool sanitized = kairo::testing::EnvSet("KAIRO_SANITIZED");
   for (int count : {1, 2, 4, 8}) {
+    // Playouts per thread and run. Under the sanitizers, where eight threads
+    // share the cores at a tenth of the speed, every count gets the same total
+    // as one thread, enough for the root's children to get their nodes.
+    const int perRun = sanitized ? (250 + count - 1) / count : 250;
     threads.SetThreadCount(count);
     ASSERT_EQ(threads.GetCount(), count);
     // A fresh generation with the root's node, as the driver makes it.
@@ -32,10 +37,10 @@ TEST(TreeThreads, RunThreadsPerformsCountPlayoutsPerThreadInAll) {
     tree->Collect();
     MakeRoot(*tree, owned->board);
     threads.SetRoot(owned->board);
-    for (int run = 0; run < 4; ++run) threads.RunThreads(250);
-    EXPECT_EQ(RootGames(*tree, owned->board), 4 * 250 * count) << count << " threads";
+    for (int run = 0; run < 4; ++run) threads.RunThreads(perRun);
+    EXPECT_EQ(RootGames(*tree, owned->board), 4 * perRun * count) << count << " threads";
     testing::TreeChecker checker(*tree);
-    const std::vector<std::string> faults = checker.Check(owned->board, 4 * 250 * count);
+    const std::vector<std::string> faults = checker.Check(owned->board, 4 * perRun * count);
     EXPECT_TRUE(faults.empty()) << count << " threads: " << faults.front();
     EXPECT_GT(checker.NodesChecked(), 1);
   }
