@@ -12,6 +12,8 @@
   void GtpClearCandidates();                                             \
   void GtpDisableBook();                                                 \
   void GtpSeedSearch(int seed);                                          \
+  void GtpSetAreaPlayouts(bool area);                                    \
+  void GtpSetKomiOffset(int halfPoints);                                 \
   }
 KAIRO_DECLARE_ACCESS(bs_9x9)
 KAIRO_DECLARE_ACCESS(bs_13x13)
@@ -60,6 +62,18 @@ void SeedSearch(int seed) {
   bs_9x9::GtpSeedSearch(seed);
   bs_13x13::GtpSeedSearch(seed);
   bs_19x19::GtpSeedSearch(seed);
+}
+
+void SetAreaPlayouts(bool area) {
+  bs_9x9::GtpSetAreaPlayouts(area);
+  bs_13x13::GtpSetAreaPlayouts(area);
+  bs_19x19::GtpSetAreaPlayouts(area);
+}
+
+void SetKomiOffset(int halfPoints) {
+  bs_9x9::GtpSetKomiOffset(halfPoints);
+  bs_13x13::GtpSetKomiOffset(halfPoints);
+  bs_19x19::GtpSetKomiOffset(halfPoints);
 }
 
 void ClearCandidates() {

@@ -44,6 +44,15 @@ void GtpSeedSearch(int seed) {
   Engine->Player.BookPlayer.Seed(seed);
 }
 
+// Read by the search when it starts; set between searches only.
+void GtpSetAreaPlayouts(bool area) {
+  if (Engine) Engine->Player.AreaPlayouts = area;
+}
+
+void GtpSetKomiOffset(int halfPoints) {
+  if (Engine) Engine->Player.KomiOffset = halfPoints;
+}
+
 void GtpClearCandidates() {
   std::lock_guard<std::mutex> guard(SnapshotLock);
   HaveSnapshot = false;
