@@ -209,6 +209,7 @@ void CGtpEngine::ResetGame() {
   handicap_.clear();
   moves_.clear();
   clock_[0] = clock_[1] = ClockState{};
+  dynamicKomi_.Reset();
 }
 
 CGtpEngine::Snapshot CGtpEngine::Save() const {

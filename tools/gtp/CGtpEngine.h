@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "DynamicKomi.h"
 #include "SearchAccess.h"
 #include "TimePlan.h"
 
@@ -29,7 +30,8 @@ struct Options {
   bool Book = true;            // the opening book answers before the search
   int Seed = 0;                // seeds the playout policies and the book player
   bool Ponder = false;         // search on the opponent's time
-  bool AreaScoring = false;    // area (stones and territory) instead of territory
+  bool AreaScoring = false;    // area rules: the search and final_score count area
+  DynamicKomiSettings DynamicKomi;  // the komi the search plays for in handicap games
   int LogLevel = 0;            // 1: the search log on the diagnostics stream
   double LagSeconds = 1.0;     // kept back on every timed move for network lag
   bool AllowFiles = true;      // loadsgf and printsgf may touch files
@@ -170,6 +172,7 @@ class CGtpEngine {
   std::vector<GameMove> moves_;
   TimeSystem time_;
   ClockState clock_[2];
+  CDynamicKomi dynamicKomi_;
 
   // Background search: pondering, or analysis streaming into the answer
   // of the command that started it.

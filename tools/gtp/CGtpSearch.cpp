@@ -87,6 +87,7 @@ double CGtpEngine::PlanSeconds(int side) const {
 int CGtpEngine::SelectMove(int playouts, int secondsPerMove, int secondsLeft, int mayResign,
                            int threads) {
   const auto select = options_.SelectMove ? options_.SelectMove : KR_SelectMove;
+  SetAreaPlayouts(options_.AreaScoring);
   return select(playouts, secondsPerMove, secondsLeft, mayResign, threads);
 }
 
@@ -187,8 +188,25 @@ bool CGtpEngine::GenMove(const Args& a, std::string& r, GenMode mode, int stream
   // Clean-up play captures the opponent's dead stones first, without a
   // search; once none is left it plays the search's move, passing included.
   int move = mode == GenMode::Cleanup ? CleanupMove(side) : 0;
-  if (move == 0) move = Search(PlanSeconds(side), streamInterval);
-  if (mode != GenMode::Cleanup && options_.Resign && move >= 0) {
+  int komiOffset = 0;
+  if (move == 0) {
+    int played = static_cast<int>(handicap_.size());
+    for (const GameMove& m : moves_) played += m.Point != 0;
+    komiOffset = dynamicKomi_.Offset(options_.DynamicKomi, Width(),
+                                     static_cast<int>(handicap_.size()), played, side);
+    SetKomiOffset(komiOffset);
+    move = Search(PlanSeconds(side), streamInterval);
+    SetKomiOffset(0);
+    std::vector<Candidate> candidates;
+    if (move >= 0 && RootCandidates(candidates)) {
+      for (const Candidate& c : candidates)
+        if (c.Point == move) dynamicKomi_.Observe(options_.DynamicKomi, c.Winrate, side);
+    }
+  }
+  // A komi moved against the side to move makes its winrates look worse
+  // than the game is: no resignation on them.
+  const bool komiAgainstUs = side == 0 ? komiOffset > 0 : komiOffset < 0;
+  if (mode != GenMode::Cleanup && options_.Resign && move >= 0 && !komiAgainstUs) {
     std::vector<Candidate> candidates;
     if (RootCandidates(candidates)) {
       for (const Candidate& c : candidates)

@@ -23,7 +23,12 @@ constexpr const char* Usage =
     "  --seed N            seeds the playouts and the book's draw (default 0), so that\n"
     "                      games between the same programs can differ\n"
     "  --ponder            search during the opponent's turn\n"
-    "  --rules R           territory (default) or area scoring for final_score\n"
+    "  --rules R           territory (default) or area: what the search plays for and\n"
+    "                      final_score counts (kgs-rules chinese chooses area too)\n"
+    "  --dynkomi M         the komi the search plays for in handicap games: linear\n"
+    "                      (default: 7 points a stone, falling to the real komi by\n"
+    "                      move 40, 100, 200 on 9x9, 13x13, 19x19), situational\n"
+    "                      (linear, moved a point a move by the winrates) or off\n"
     "  --lag S             seconds kept back on every timed move for lag (default 1)\n"
     "  --log N             0 quiet (default), 1 the search log and move times on stderr\n"
     "  --no-files          refuse loadsgf and printsgf with a file name\n"
@@ -74,6 +79,13 @@ int GtpMain(int argc, char** argv) {
       options.Ponder = true;
     } else if (arg == "--rules" && value && (!std::strcmp(value, "territory") || !std::strcmp(value, "area"))) {
       options.AreaScoring = !std::strcmp(argv[++i], "area");
+    } else if (arg == "--dynkomi" && value &&
+               (!std::strcmp(value, "off") || !std::strcmp(value, "linear") ||
+                !std::strcmp(value, "situational"))) {
+      const std::string mode = argv[++i];
+      options.DynamicKomi.Type = mode == "off"      ? kairo::gtp::DynamicKomiSettings::Off
+                                 : mode == "linear" ? kairo::gtp::DynamicKomiSettings::Linear
+                                                    : kairo::gtp::DynamicKomiSettings::Situational;
     } else if (arg == "--lag") {
       options.LagSeconds = numeric(0, 60);
     } else if (arg == "--log") {
