@@ -32,6 +32,13 @@ struct Options {
   bool Ponder = false;         // search on the opponent's time
   bool AreaScoring = false;    // area rules: the search and final_score count area
   DynamicKomiSettings DynamicKomi;  // the komi the search plays for in handicap games
+  // Timed moves: the search may run to TimeExtend times its planned time
+  // while the root is unclear (a rival with the better winrate, or a drop of
+  // TimeDrop since our previous move); EarlyStop ends it once the most
+  // visited move cannot be overtaken in the planned time.
+  double TimeExtend = 1.0;
+  double TimeDrop = 0.1;
+  bool EarlyStop = false;
   int LogLevel = 0;            // 1: the search log on the diagnostics stream
   double LagSeconds = 1.0;     // kept back on every timed move for network lag
   bool AllowFiles = true;      // loadsgf and printsgf may touch files
@@ -104,13 +111,17 @@ class CGtpEngine {
 
   // Searching. The watchdog thread stops a search at its planned time and
   // streams analysis lines while one runs.
-  int Search(double seconds, int streamInterval);
+  // Searches for at most seconds; planned (when less) is the time after
+  // which only an unclear root keeps the search running.
+  int Search(double seconds, int streamInterval, double planned = 0);
   int SelectMove(int playouts, int secondsPerMove, int secondsLeft, int mayResign, int threads);
   void ComputeFinalStatus();
-  void BeginWatch(double seconds, int streamInterval);
+  void BeginWatch(double seconds, int streamInterval, double planned = 0);
   void EndWatch();
   void WatchdogLoop();
+  PlanInput ClockPlanInput(int side) const;
   double PlanSeconds(int side) const;
+  double LimitSeconds(int side, double planned) const;
   int GameBudgetForPlayouts() const;
   bool GenMove(const Args& a, std::string& r, GenMode mode, int streamInterval);
   int CleanupMove(int side);
@@ -154,6 +165,7 @@ class CGtpEngine {
   bool CmdAnalyzeCommands(const Args&, std::string&);
   bool CmdOwnership(const Args&, std::string&);
   bool CmdExpectedScore(const Args&, std::string&);
+  bool CmdParam(const Args&, std::string&);
 
   std::string SgfText() const;
 
@@ -190,7 +202,14 @@ class CGtpEngine {
   bool watching_ = false;
   double watchSeconds_ = 0;   // 0: no time limit
   int watchInterval_ = 0;     // centiseconds between analysis lines, 0 none
-  std::chrono::steady_clock::time_point watchStart_, nextReport_;
+  std::chrono::steady_clock::time_point watchStart_, nextReport_, nextDecision_;
+  double watchPlanned_ = 0;           // after this only an unclear root goes on
+  double watchPreviousWinrate_ = -1;  // our previous move's winrate, -1 none
+  bool watchEarly_ = false;           // the options of the watched search
+  double watchDrop_ = 0.1;
+  const char* watchStopped_ = "";     // why the watchdog stopped the search
+  static constexpr int DecisionMilliseconds = 50;
+  double lastWinrate_[2] = {-1, -1};  // the winrate of each side's last search
 };
 
 }  // namespace kairo::gtp

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CGtpEngine.h"
+#include "GtpParams.h"
 
 namespace {
 
@@ -32,7 +33,11 @@ constexpr const char* Usage =
     "  --lag S             seconds kept back on every timed move for lag (default 1)\n"
     "  --log N             0 quiet (default), 1 the search log and move times on stderr\n"
     "  --no-files          refuse loadsgf and printsgf with a file name\n"
-    "  --help              this text\n";
+    "  --param NAME=VALUE  sets a named parameter (below; over GTP: kairo-param NAME VALUE,\n"
+    "                      kairo-param alone lists them)\n"
+    "  --help              this text\n"
+    "\n"
+    "Parameters:\n";
 
 bool Number(const char* text, double low, double high, double& value) {
   char* end = nullptr;
@@ -57,7 +62,7 @@ int GtpMain(int argc, char** argv) {
       return v;
     };
     if (arg == "--help" || arg == "-h") {
-      std::cout << Usage;
+      std::cout << Usage << kairo::gtp::ParamHelp();
       return 0;
     } else if (arg == "--playouts") {
       options.Playouts = static_cast<int>(numeric(0, 1e8));
@@ -90,6 +95,15 @@ int GtpMain(int argc, char** argv) {
       options.LagSeconds = numeric(0, 60);
     } else if (arg == "--log") {
       options.LogLevel = static_cast<int>(numeric(0, 2));
+    } else if (arg == "--param" && value) {
+      const std::string item = argv[++i];
+      const size_t equals = item.find('=');
+      std::string error = "--param needs NAME=VALUE";
+      if (equals == std::string::npos ||
+          !kairo::gtp::SetParam(options, item.substr(0, equals), item.substr(equals + 1), error)) {
+        std::cerr << "kairo gtp: " << error << "\n";
+        return 2;
+      }
     } else if (arg == "--no-files") {
       options.AllowFiles = false;
     } else {

@@ -65,6 +65,16 @@ double PlanMoveSeconds(const PlanInput& in) {
   return std::max(MinimumSeconds, plan);
 }
 
+double LongestMoveSeconds(const PlanInput& in, double planned, double factor) {
+  const TimeSystem& s = in.System;
+  if (s.Type == TimeSystem::None || factor <= 1) return planned;
+  const ClockState clock = in.Clock.Known ? in.Clock : ClockState{s.MainTime, 0, true};
+  if (clock.Stones > 0 || clock.Seconds <= 0) return planned;
+  const double margin = std::max(0.0, in.Margin);
+  const double cap = (clock.Seconds - margin) / 4 + 0.5 * std::max(0.0, OvertimePerMove(s, margin));
+  return std::max(planned, std::min(planned * factor, cap));
+}
+
 void ChargeClock(const TimeSystem& s, ClockState& clock, double elapsed) {
   if (s.Type == TimeSystem::None) return;
   if (!clock.Known) clock = {s.MainTime, 0, true};

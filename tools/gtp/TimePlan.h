@@ -33,6 +33,13 @@ struct PlanInput {
 // when the time system sets no limit.
 double PlanMoveSeconds(const PlanInput& in);
 
+// The longest the next move may take when the search asks for more than its
+// planned seconds: planned times factor, but in main time never more than a
+// quarter of what is left after the margin (plus half an overtime move when
+// there is overtime), and never more than planned in overtime or without a
+// clock.
+double LongestMoveSeconds(const PlanInput& in, double planned, double factor);
+
 // Charges elapsed seconds of our own move to a clock we keep ourselves
 // between time_left reports.
 void ChargeClock(const TimeSystem& system, ClockState& clock, double elapsed);
