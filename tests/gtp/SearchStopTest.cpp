@@ -104,4 +104,33 @@ TEST(GtpParams, SetOverGtpAndRefusedOutOfRange) {
   EXPECT_NE(text.find("= resign_winrate 0.1\n"), std::string::npos) << text;
 }
 
+// A timed game with both rules on: the watchdog decides from the snapshots
+// while the search runs (a race detector's case) and names its reason.
+TEST(SearchStop, TimedMovesWithExtensionAndEarlyStop) {
+  Options options;
+  options.TimeExtend = 2;
+  options.EarlyStop = true;
+  options.LagSeconds = 0.2;
+  options.Book = false;
+  options.LogLevel = 1;
+  std::ostringstream out, err;
+  {
+    CGtpEngine engine(options, out, err);
+    for (const char* line : {"boardsize 9", "clear_board", "komi 7.5", "time_settings 6 0 0",
+                             "genmove b", "genmove w", "genmove b", "genmove w"})
+      engine.HandleLine(line);
+  }
+  EXPECT_EQ(out.str().find('?'), std::string::npos) << out.str();
+  EXPECT_EQ(out.str().rfind("=\n\n=\n\n=\n\n=\n\n= ", 0), 0u) << out.str();
+  std::istringstream log(err.str());
+  int stops = 0;
+  for (std::string line; std::getline(log, line);) {
+    if (line.rfind("search stopped: ", 0) != 0) continue;
+    const std::string reason = line.substr(16);
+    EXPECT_TRUE(reason == "decided" || reason == "planned" || reason == "limit") << reason;
+    ++stops;
+  }
+  EXPECT_EQ(stops, 4);
+}
+
 }  // namespace
