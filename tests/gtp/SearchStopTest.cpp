@@ -61,10 +61,12 @@ TEST(SearchStop, LongestMoveStaysWithinTheClock) {
   struct Case {
     TimeSystem system;
     ClockState clock;
-    double planned, factor, low, high;
+    double planned, factor, low, high;  // the limit, from low to high
   } cases[] = {
       {sudden, {60, 0, true}, 2, 2, 4, 4},        // twice the plan
-      {sudden, {9, 0, true}, 1, 3, 2, 2},         // a quarter of 8 s after the margin
+      {sudden, {40, 0, true}, 6, 3, 9.75, 9.75},  // a quarter of 39 s after the margin
+      {sudden, {29, 0, true}, 1, 3, 1, 1},        // under half the main time left
+      {{TimeSystem::Absolute, 60}, {31, 0, true}, 2, 4, 5.65, 5.75},  // 30 s less 0.3 s for 81 points
       {sudden, {60, 0, true}, 2, 1, 2, 2},        // no extension asked
       {byoyomi, {5, 2, true}, 4, 2, 4, 4},        // in byo-yomi: the plan is the most
       {byoyomi, {60, 0, true}, 6, 2, 12, 12},
