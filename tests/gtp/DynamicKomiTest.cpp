@@ -32,6 +32,7 @@ TEST(DynamicKomi, SituationalFollowsTheWinratesWithinTheBand) {
   DynamicKomiSettings s;
   s.Type = DynamicKomiSettings::Situational;
   s.EndMove = 1000;  // a band that barely narrows over these moves
+  s.ForWhite = true;
   for (const int side : {0, 1}) {
     CDynamicKomi k;
     const int start = k.Offset(s, 19, 2, 2, side);
@@ -53,6 +54,16 @@ TEST(DynamicKomi, SituationalFollowsTheWinratesWithinTheBand) {
   }
   CDynamicKomi even;
   EXPECT_EQ(even.Offset(s, 19, 0, 10, 1), 0);  // even games keep the real komi
+  // By default the side that gives the stones keeps the real komi.
+  for (const auto mode : {DynamicKomiSettings::Linear, DynamicKomiSettings::Situational}) {
+    DynamicKomiSettings d;
+    d.Type = mode;
+    CDynamicKomi k;
+    EXPECT_EQ(k.Offset(d, 19, 4, 4, 1), 0);
+    k.Observe(d, 0.1, 1);
+    EXPECT_EQ(k.Offset(d, 19, 4, 5, 1), 0);
+    EXPECT_EQ(k.Offset(d, 19, 4, 4, 0), 55);
+  }
 }
 
 }  // namespace

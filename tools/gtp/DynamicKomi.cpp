@@ -19,8 +19,8 @@ int LinearKomiOffset(const DynamicKomiSettings& s, int width, int handicap, int 
 }
 
 int CDynamicKomi::Offset(const DynamicKomiSettings& s, int width, int handicap, int moves,
-                         int /*side*/) {
-  cap_ = LinearKomiOffset(s, width, handicap, moves);
+                         int side) {
+  cap_ = side == 1 && !s.ForWhite ? 0 : LinearKomiOffset(s, width, handicap, moves);
   if (cap_ == 0) return 0;
   if (s.Type != DynamicKomiSettings::Situational) return cap_;
   started_ = true;

@@ -15,6 +15,10 @@ struct DynamicKomiSettings {
   int EndMove = 0;
   double HighWinrate = 0.80;  // situational: above this the margin grows
   double LowWinrate = 0.45;   // situational: below this it shrinks
+  // Also when we give the stones (play White): in games where Kairo gave
+  // GNU Go two stones on 9x9 the moved komi lost games that the real komi
+  // won, so by default only the side that takes them moves its komi.
+  bool ForWhite = false;
 };
 
 class CDynamicKomi {
@@ -23,7 +27,8 @@ class CDynamicKomi {
   void Reset() { adjust_ = 0, started_ = false; }
   // Half points to add to White's komi for the search of the next move of
   // side (0 Black, 1 White), handicap stones on a board of width, moves
-  // played so far (stones placed, passes not counted). 0 in even games.
+  // played so far (stones placed, passes not counted). 0 in even games, and
+  // for White unless ForWhite is set.
   int Offset(const DynamicKomiSettings& s, int width, int handicap, int moves, int side);
   // The search's winrate of the move it chose, for the side that moved, so
   // that the situational mode can move the komi for the next search.

@@ -31,6 +31,9 @@ const Param Params[] = {
     {"dynkomi", 0, 2, "komi of handicap games: 0 off, 1 linear, 2 situational",
      [](const Options& o) { return static_cast<double>(o.DynamicKomi.Type); },
      [](Options& o, double v) { o.DynamicKomi.Type = static_cast<DynamicKomiSettings::Mode>(v); }},
+    {"dynkomi_white", 0, 1, "1: move the komi also when we give the stones (play White)",
+     [](const Options& o) { return o.DynamicKomi.ForWhite ? 1.0 : 0.0; },
+     [](Options& o, double v) { o.DynamicKomi.ForWhite = v != 0; }},
     {"dynkomi_stone", 0, 30, "points a handicap stone is worth at the start",
      [](const Options& o) { return o.DynamicKomi.PointsPerStone; },
      [](Options& o, double v) { o.DynamicKomi.PointsPerStone = v; }},
@@ -48,7 +51,8 @@ const Param Params[] = {
 // Parameters that take whole numbers only.
 bool Integral(const Param& p) {
   const std::string name = p.Name;
-  return name == "time_early_stop" || name == "dynkomi" || name == "dynkomi_end";
+  return name == "time_early_stop" || name == "dynkomi" || name == "dynkomi_end" ||
+         name == "dynkomi_white";
 }
 
 std::string Text(double v) {
