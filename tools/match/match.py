@@ -466,6 +466,8 @@ def main():
     parser.add_argument("--referee", default=f"{gnugo} --mode gtp --chinese-rules",
                         help="GTP engine that checks moves and scores (default: GNU Go)")
     parser.add_argument("--games", type=int, default=2, help="games to play (default 2)")
+    parser.add_argument("--first-game", type=int, default=0, metavar="N",
+                        help="index of the first game (default 0), so that a match can be extended with new seeds")
     parser.add_argument("-j", "--jobs", type=int, default=1, help="games played at once (default 1)")
     parser.add_argument("--size", type=int, default=9, help="board size (default 9)")
     parser.add_argument("--komi", type=float, default=7.0, help="komi (default 7)")
@@ -519,7 +521,8 @@ def main():
 
     records = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-        futures = [pool.submit(play_game, i, args, log if args.verbose else None) for i in range(args.games)]
+        futures = [pool.submit(play_game, i, args, log if args.verbose else None)
+                   for i in range(args.first_game, args.first_game + args.games)]
         for future in concurrent.futures.as_completed(futures):
             r = future.result()
             if r is None:
