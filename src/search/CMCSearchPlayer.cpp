@@ -121,7 +121,9 @@ int CMCSearchPlayer::Think(CBoard& board, const TimeControl& timeControl, const 
   // game, and the komi's parity made up under territory scoring.
   if (board.Passes >= 2) board.Passes = 0;
   Root = board;
+  if (AreaPlayouts) Root.Japanese = false;
   if (Root.Japanese) Root.Komi += Root.ToMove == 0 ? 2 : -2;
+  Root.Komi += KomiOffset;
 
   CHashEntry* rootEntry = PrepareTree(Root);
   CMCNode* rootNode = CMCTree::NodeOf(*rootEntry);

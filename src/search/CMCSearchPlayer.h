@@ -103,6 +103,12 @@ class CMCSearchPlayer : public CGoPlayer {
   bool CountRootStats = false;
   double WinThreshold = 0.95;
   double LossThreshold = -0.95;
+  // How the search scores its playouts: by territory, the komi's parity made
+  // up (the default), or by area (stones and eyes), as area rules count.
+  bool AreaPlayouts = false;
+  // Half points added to the komi the search plays for (a host's dynamic
+  // komi); the game's komi and its final count stay as they are.
+  int KomiOffset = 0;
   CMCTree Tree;
   CGOBook Book;
   CGOBookPlayer BookPlayer{&Book};

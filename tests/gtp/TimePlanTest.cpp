@@ -39,13 +39,15 @@ TEST(TimePlan, FixedSituations) {
 
 // Plays moves until the board would be full, charging each planned time plus
 // overrun and lag; false as soon as a clock would flag.
-bool SurvivesGame(const TimeSystem& system, int points, int moves, double overrun, double lag) {
+bool SurvivesGame(const TimeSystem& system, int points, int moves, double overrun, double lag,
+                  double extend = 1.0) {
   ClockState clock;  // what the engine is told: the truth, refreshed every move
   clock = {system.MainTime, 0, true};
   if (system.MainTime <= 0) clock = {system.PeriodTime, system.Type == TimeSystem::Canadian ? system.Stones : system.Periods, true};
   for (int m = 0; m < moves; ++m) {
     const int empty = std::max(points / 4, points - 2 * m);
-    const double used = PlanMoveSeconds({system, clock, empty, 1.0}) + overrun + lag;
+    const PlanInput in{system, clock, empty, 1.0};
+    const double used = kairo::gtp::LongestMoveSeconds(in, PlanMoveSeconds(in), extend) + overrun + lag;
     if (clock.Stones == 0) {
       if (used < clock.Seconds) {
         clock.Seconds -= used;
@@ -84,8 +86,12 @@ TEST(TimePlan, NoSimulatedGameLosesOnTime) {
       {{TimeSystem::Canadian, 0, 30, 0, 25}, 169}, {{TimeSystem::Canadian, 600, 300, 0, 25}, 361},
   };
   for (const auto& c : cases) {
-    EXPECT_TRUE(SurvivesGame(c.System, c.Points, c.Points * 2 / 3, 0.05, 0.05))
-        << "system " << c.System.Type << " main " << c.System.MainTime << " board " << c.Points;
+    // Every move also at the longest an unclear root may take.
+    for (const double extend : {1.0, 2.0, 4.0}) {
+      EXPECT_TRUE(SurvivesGame(c.System, c.Points, c.Points * 2 / 3, 0.05, 0.05, extend))
+          << "system " << c.System.Type << " main " << c.System.MainTime << " board " << c.Points
+          << " extension " << extend;
+    }
   }
 }
 

@@ -136,10 +136,10 @@ std::string CGtpEngine::AnalysisLine(const std::vector<Candidate>& all,
   return line;
 }
 
-int CGtpEngine::AnalysedSearch(double seconds, int streamInterval) {
+int CGtpEngine::AnalysedSearch(double seconds, int streamInterval, double planned) {
   const bool book = BookKnowsPosition();
   SetAnalysing(true);
-  int move = Search(seconds, streamInterval);
+  int move = Search(seconds, streamInterval, planned);
   SetAnalysing(false);
   if (book && move >= 0) {
     // The book answers at once, without a search; the snapshot stays the

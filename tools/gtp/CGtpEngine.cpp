@@ -9,6 +9,7 @@
 #include <istream>
 #include <sstream>
 
+#include "GtpParams.h"
 #include "GtpVertex.h"
 #include "KR-Multi.h"
 
@@ -80,6 +81,7 @@ CGtpEngine::CGtpEngine(const Options& options, std::ostream& out, std::ostream& 
       {"gogui-analyze_commands", &CGtpEngine::CmdAnalyzeCommands},
       {"kairo-ownership", &CGtpEngine::CmdOwnership},
       {"kairo-expected_score", &CGtpEngine::CmdExpectedScore},
+      {"kairo-param", &CGtpEngine::CmdParam},
   };
   NewSession();
   watchdog_ = std::thread([this] { WatchdogLoop(); });
@@ -217,6 +219,8 @@ void CGtpEngine::ResetGame() {
   handicap_.clear();
   moves_.clear();
   clock_[0] = clock_[1] = ClockState{};
+  dynamicKomi_.Reset();
+  lastWinrate_[0] = lastWinrate_[1] = -1;
 }
 
 CGtpEngine::Snapshot CGtpEngine::Save() const {
@@ -554,5 +558,17 @@ bool CGtpEngine::CmdKgsRules(const Args& a, std::string& r) {
 }
 
 bool CGtpEngine::CmdKgsGameOver(const Args&, std::string&) { return true; }
+
+bool CGtpEngine::CmdParam(const Args& a, std::string& r) {
+  if (a.empty()) {
+    r = ParamValues(options_);
+    return true;
+  }
+  if (a.size() != 2) {
+    r = "syntax error";
+    return false;
+  }
+  return SetParam(options_, a[0], a[1], r);
+}
 
 }  // namespace kairo::gtp

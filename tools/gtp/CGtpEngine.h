@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "DynamicKomi.h"
 #include "FinalStatusJudge.h"
 #include "SearchAccess.h"
 #include "TimePlan.h"
@@ -30,7 +31,15 @@ struct Options {
   bool Book = true;            // the opening book answers before the search
   unsigned long long Seed = 0;  // seeds the playout policies and the book player
   bool Ponder = false;         // search on the opponent's time
-  bool AreaScoring = false;    // area (stones and territory) instead of territory
+  bool AreaScoring = false;    // area rules: the search and final_score count area
+  DynamicKomiSettings DynamicKomi;  // the komi the search plays for in handicap games
+  // Timed moves: the search may run to TimeExtend times its planned time
+  // while the root is unclear (a rival with the better winrate, or a drop of
+  // TimeDrop since our previous move); EarlyStop ends it once the most
+  // visited move cannot be overtaken in the planned time.
+  double TimeExtend = 1.0;
+  double TimeDrop = 0.1;
+  bool EarlyStop = false;
   int LogLevel = 0;            // 1: the search log on the diagnostics stream
   double LagSeconds = 1.0;     // kept back on every timed move for network lag
   bool AllowFiles = true;      // loadsgf and printsgf may touch files
@@ -115,13 +124,17 @@ class CGtpEngine {
 
   // Searching. The watchdog thread stops a search at its planned time and
   // streams analysis lines while one runs.
-  int Search(double seconds, int streamInterval);
+  // Searches for at most seconds; planned (when less) is the time after
+  // which only an unclear root keeps the search running.
+  int Search(double seconds, int streamInterval, double planned = 0);
   int SelectMove(int playouts, int secondsPerMove, int secondsLeft, int mayResign, int threads);
   void ComputeFinalStatus();
-  void BeginWatch(double seconds, int streamInterval);
+  void BeginWatch(double seconds, int streamInterval, double planned = 0);
   void EndWatch();
   void WatchdogLoop();
+  PlanInput ClockPlanInput(int side) const;
   double PlanSeconds(int side) const;
+  double LimitSeconds(int side, double planned) const;
   int GameBudgetForPlayouts() const;
   bool GenMove(const Args& a, std::string& r, GenMode mode, int streamInterval);
   int CleanupMove(int side);
@@ -129,7 +142,7 @@ class CGtpEngine {
   // The search with analysis: the book stays out, so that the position is
   // searched and streamed; the book's move, if it has one, is played all the
   // same, as genmove would.
-  int AnalysedSearch(double seconds, int streamInterval);
+  int AnalysedSearch(double seconds, int streamInterval, double planned = 0);
   // The analysis line of the latest snapshot in the requested format, ""
   // when there is none.
   std::string SnapshotLine() const;
@@ -178,6 +191,7 @@ class CGtpEngine {
   bool CmdAnalyzeCommands(const Args&, std::string&);
   bool CmdOwnership(const Args&, std::string&);
   bool CmdExpectedScore(const Args&, std::string&);
+  bool CmdParam(const Args&, std::string&);
 
   std::string SgfText() const;
 
@@ -199,6 +213,7 @@ class CGtpEngine {
   std::vector<GameMove> moves_;
   TimeSystem time_;
   ClockState clock_[2];
+  CDynamicKomi dynamicKomi_;
 
   // Background search: pondering, or analysis streaming into the answer
   // of the command that started it.
@@ -217,7 +232,14 @@ class CGtpEngine {
   bool watching_ = false;
   double watchSeconds_ = 0;   // 0: no time limit
   int watchInterval_ = 0;     // centiseconds between analysis lines, 0 none
-  std::chrono::steady_clock::time_point watchStart_, nextReport_;
+  std::chrono::steady_clock::time_point watchStart_, nextReport_, nextDecision_;
+  double watchPlanned_ = 0;           // after this only an unclear root goes on
+  double watchPreviousWinrate_ = -1;  // our previous move's winrate, -1 none
+  bool watchEarly_ = false;           // the options of the watched search
+  double watchDrop_ = 0.1;
+  const char* watchStopped_ = "";     // why the watchdog stopped the search
+  static constexpr int DecisionMilliseconds = 50;
+  double lastWinrate_[2] = {-1, -1};  // the winrate of each side's last search
 };
 
 }  // namespace kairo::gtp

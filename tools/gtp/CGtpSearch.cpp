@@ -12,6 +12,7 @@
 
 #include "CGtpEngine.h"
 #include "GtpVertex.h"
+#include "SearchStop.h"
 #include "KR-Multi.h"
 
 namespace kairo::gtp {
@@ -59,7 +60,7 @@ int CGtpEngine::GameBudgetForPlayouts() const {
   return static_cast<int>(low);
 }
 
-double CGtpEngine::PlanSeconds(int side) const {
+PlanInput CGtpEngine::ClockPlanInput(int side) const {
   const int n = Width();
   PlanInput in;
   in.System = time_;
@@ -67,7 +68,16 @@ double CGtpEngine::PlanSeconds(int side) const {
   in.Margin = options_.LagSeconds;
   for (int r = 1; r <= n; ++r)
     for (int c = 1; c <= n; ++c) in.EmptyPoints += KR_GetStone(PointOf(n, c, r)) == 0;
-  double seconds = PlanMoveSeconds(in);
+  return in;
+}
+
+double CGtpEngine::LimitSeconds(int side, double planned) const {
+  if (planned <= 0 || time_.Type == TimeSystem::None) return planned;
+  return std::min(LongestMoveSeconds(ClockPlanInput(side), planned, options_.TimeExtend), 86400.0);
+}
+
+double CGtpEngine::PlanSeconds(int side) const {
+  double seconds = PlanMoveSeconds(ClockPlanInput(side));
   if (seconds < 0) {
     // No clock: the configured budget.
     if (options_.SecondsPerMove > 0) return options_.SecondsPerMove;
@@ -80,6 +90,7 @@ double CGtpEngine::PlanSeconds(int side) const {
 int CGtpEngine::SelectMove(int playouts, int secondsPerMove, int secondsLeft, int mayResign,
                            int threads) {
   const auto select = options_.SelectMove ? options_.SelectMove : KR_SelectMove;
+  SetAreaPlayouts(options_.AreaScoring);
   return select(playouts, secondsPerMove, secondsLeft, mayResign, threads);
 }
 
@@ -87,14 +98,19 @@ void CGtpEngine::ComputeFinalStatus() {
   (options_.ComputeFinalStatus ? options_.ComputeFinalStatus : KR_ComputeFinalStatus)();
 }
 
-void CGtpEngine::BeginWatch(double seconds, int streamInterval) {
+void CGtpEngine::BeginWatch(double seconds, int streamInterval, double planned) {
   {
     std::lock_guard<std::mutex> lock(waitMutex_);
     watching_ = true;
     watchSeconds_ = seconds;
+    watchPlanned_ = planned > 0 ? std::min(planned, seconds) : seconds;
+    watchEarly_ = options_.EarlyStop;
+    watchDrop_ = options_.TimeDrop;
+    watchStopped_ = "";
     watchInterval_ = streamInterval;
     watchStart_ = Clock::now();
     nextReport_ = watchStart_ + std::chrono::milliseconds(10 * streamInterval);
+    nextDecision_ = watchStart_;
   }
   wake_.notify_all();
 }
@@ -117,7 +133,28 @@ void CGtpEngine::WatchdogLoop() {
       continue;
     }
     const Clock::time_point now = Clock::now();
-    if (watchSeconds_ > 0 && SecondsSince(watchStart_) >= watchSeconds_) {
+    if (watchSeconds_ > 0 && !*watchStopped_ && SecondsSince(watchStart_) >= watchSeconds_)
+      watchStopped_ = "limit";
+    if (watchSeconds_ > 0 && !*watchStopped_ && now >= nextDecision_ &&
+        (watchPlanned_ < watchSeconds_ || watchEarly_)) {
+      // The root decides between the planned time and the limit, and may
+      // end the search before the planned time.
+      nextDecision_ = now + std::chrono::milliseconds(DecisionMilliseconds);
+      std::vector<Candidate> candidates;
+      if (RootCandidates(candidates)) {
+        StopInput in;
+        in.Elapsed = SecondsSince(watchStart_);
+        in.Planned = watchPlanned_;
+        in.Limit = watchSeconds_;
+        in.EarlyStop = watchEarly_;
+        in.PreviousWinrate = watchPreviousWinrate_;
+        in.Drop = watchDrop_;
+        watchStopped_ = StopReason(in, candidates);
+      } else if (SecondsSince(watchStart_) >= watchPlanned_) {
+        watchStopped_ = "planned";
+      }
+    }
+    if (*watchStopped_) {
       KR_StopThinking();  // repeated: a stop before the search starts is lost
       wake_.wait_for(lock, std::chrono::milliseconds(2));
       continue;
@@ -130,16 +167,18 @@ void CGtpEngine::WatchdogLoop() {
     }
     Clock::time_point until = now + std::chrono::hours(1);
     if (watchSeconds_ > 0) until = watchStart_ + std::chrono::microseconds(long(watchSeconds_ * 1e6));
+    if (watchSeconds_ > 0 && (watchPlanned_ < watchSeconds_ || watchEarly_))
+      until = std::min(until, nextDecision_);
     if (watchInterval_ > 0) until = std::min(until, nextReport_);
     wake_.wait_until(lock, until);
   }
 }
 
-int CGtpEngine::Search(double seconds, int streamInterval) {
+int CGtpEngine::Search(double seconds, int streamInterval, double planned) {
   const int playouts = GameBudgetForPlayouts();
   const int wholeSeconds = seconds > 0 ? std::max(1, static_cast<int>(std::ceil(seconds))) : 0;
   ClearCandidates();
-  BeginWatch(seconds, streamInterval);
+  BeginWatch(seconds, streamInterval, planned);
   const int move = SelectMove(playouts, wholeSeconds, 0, 0, std::max(1, options_.Threads));
   EndWatch();
   return move;
@@ -165,9 +204,37 @@ bool CGtpEngine::GenMove(const Args& a, std::string& r, GenMode mode, int stream
   // Clean-up play captures the opponent's dead stones first, without a
   // search; once none is left it plays the search's move, passing included.
   int move = mode == GenMode::Cleanup ? CleanupMove(side) : 0;
-  if (move == 0 && streamInterval > 0) move = AnalysedSearch(PlanSeconds(side), streamInterval);
-  else if (move == 0) move = Search(PlanSeconds(side), streamInterval);
-  if (mode != GenMode::Cleanup && options_.Resign && move >= 0) {
+  int komiOffset = 0;
+  if (move == 0) {
+    int played = static_cast<int>(handicap_.size());
+    for (const GameMove& m : moves_) played += m.Point != 0;
+    komiOffset = dynamicKomi_.Offset(options_.DynamicKomi, Width(),
+                                     static_cast<int>(handicap_.size()), played, side);
+    SetKomiOffset(komiOffset);
+    const double planned = PlanSeconds(side);
+    {
+      std::lock_guard<std::mutex> lock(waitMutex_);
+      watchPreviousWinrate_ = lastWinrate_[side];
+    }
+    const double limit = LimitSeconds(side, planned);
+    move = streamInterval > 0 ? AnalysedSearch(limit, streamInterval, planned)
+                              : Search(limit, streamInterval, planned);
+    SetKomiOffset(0);
+    std::vector<Candidate> candidates;
+    lastWinrate_[side] = -1;
+    if (move >= 0 && RootCandidates(candidates)) {
+      for (const Candidate& c : candidates) {
+        if (c.Point != move) continue;
+        dynamicKomi_.Observe(options_.DynamicKomi, c.Winrate, side);
+        lastWinrate_[side] = c.Winrate;
+      }
+    }
+    if (options_.LogLevel > 0 && *watchStopped_) err_ << "search stopped: " << watchStopped_ << "\n";
+  }
+  // A komi moved against the side to move makes its winrates look worse
+  // than the game is: no resignation on them.
+  const bool komiAgainstUs = side == 0 ? komiOffset > 0 : komiOffset < 0;
+  if (mode != GenMode::Cleanup && options_.Resign && move >= 0 && !komiAgainstUs) {
     std::vector<Candidate> candidates;
     if (RootCandidates(candidates)) {
       for (const Candidate& c : candidates)

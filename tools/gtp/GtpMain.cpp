@@ -7,6 +7,7 @@
 #include <string>
 
 #include "CGtpEngine.h"
+#include "GtpParams.h"
 #include "SearchAccess.h"
 
 namespace {
@@ -26,14 +27,24 @@ constexpr const char* Usage =
     "                      unsigned 64-bit number), so that\n"
     "                      games between the same programs can differ\n"
     "  --ponder            search during the opponent's turn\n"
-    "  --rules R           territory (default) or area scoring for final_score\n"
+    "  --rules R           territory (default) or area: what the search plays for and\n"
+    "                      final_score counts (kgs-rules chinese chooses area too)\n"
+    "  --dynkomi M         the komi the search plays for in handicap games that we\n"
+    "                      take (and give, with dynkomi_white 1): linear (default:\n"
+    "                      7 points a stone, falling to the real komi by move 40,\n"
+    "                      100, 200 on 9x9, 13x13, 19x19), situational (linear,\n"
+    "                      moved a point a move by the winrates) or off\n"
     "  --lag S             seconds kept back on every timed move for lag (default 1)\n"
     "  --log N             0 quiet (default), 1 the search log and move times on stderr\n"
     "  --no-files          refuse loadsgf and printsgf with a file name\n"
     "  --priors P          new nodes' priors: gammas, network (the policy network)\n"
     "                      or mixed (default: the build's, see KAIRO_PRIORS)\n"
     "  --network-share X   the network's share of the mixed priors, 0 to 1 (default 0.5)\n"
-    "  --help              this text\n";
+    "  --param NAME=VALUE  sets a named parameter (below; over GTP: kairo-param NAME VALUE,\n"
+    "                      kairo-param alone lists them)\n"
+    "  --help              this text\n"
+    "\n"
+    "Parameters:\n";
 
 bool Number(const char* text, double low, double high, double& value) {
   char* end = nullptr;
@@ -70,7 +81,7 @@ int GtpMain(int argc, char** argv) {
       return v;
     };
     if (arg == "--help" || arg == "-h") {
-      std::cout << Usage;
+      std::cout << Usage << kairo::gtp::ParamHelp();
       return 0;
     } else if (arg == "--playouts") {
       options.Playouts = static_cast<int>(numeric(0, 1e8));
@@ -96,10 +107,26 @@ int GtpMain(int argc, char** argv) {
       options.Ponder = true;
     } else if (arg == "--rules" && value && (!std::strcmp(value, "territory") || !std::strcmp(value, "area"))) {
       options.AreaScoring = !std::strcmp(argv[++i], "area");
+    } else if (arg == "--dynkomi" && value &&
+               (!std::strcmp(value, "off") || !std::strcmp(value, "linear") ||
+                !std::strcmp(value, "situational"))) {
+      const std::string mode = argv[++i];
+      options.DynamicKomi.Type = mode == "off"      ? kairo::gtp::DynamicKomiSettings::Off
+                                 : mode == "linear" ? kairo::gtp::DynamicKomiSettings::Linear
+                                                    : kairo::gtp::DynamicKomiSettings::Situational;
     } else if (arg == "--lag") {
       options.LagSeconds = numeric(0, 60);
     } else if (arg == "--log") {
       options.LogLevel = static_cast<int>(numeric(0, 2));
+    } else if (arg == "--param" && value) {
+      const std::string item = argv[++i];
+      const size_t equals = item.find('=');
+      std::string error = "--param needs NAME=VALUE";
+      if (equals == std::string::npos ||
+          !kairo::gtp::SetParam(options, item.substr(0, equals), item.substr(equals + 1), error)) {
+        std::cerr << "kairo gtp: " << error << "\n";
+        return 2;
+      }
     } else if (arg == "--no-files") {
       options.AllowFiles = false;
     } else if (arg == "--priors" && value &&

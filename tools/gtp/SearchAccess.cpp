@@ -17,6 +17,8 @@
   void GtpDisableBook();                                                 \
   void GtpSeedSearch(unsigned long long seed);                           \
   void GtpSetPriors(int source, double networkShare);                    \
+  void GtpSetAreaPlayouts(bool area);                                    \
+  void GtpSetKomiOffset(int halfPoints);                                 \
   }
 KAIRO_DECLARE_ACCESS(bs_9x9)
 KAIRO_DECLARE_ACCESS(bs_13x13)
@@ -89,6 +91,18 @@ void SeedSearch(unsigned long long seed) {
   bs_9x9::GtpSeedSearch(seed);
   bs_13x13::GtpSeedSearch(seed);
   bs_19x19::GtpSeedSearch(seed);
+}
+
+void SetAreaPlayouts(bool area) {
+  bs_9x9::GtpSetAreaPlayouts(area);
+  bs_13x13::GtpSetAreaPlayouts(area);
+  bs_19x19::GtpSetAreaPlayouts(area);
+}
+
+void SetKomiOffset(int halfPoints) {
+  bs_9x9::GtpSetKomiOffset(halfPoints);
+  bs_13x13::GtpSetKomiOffset(halfPoints);
+  bs_19x19::GtpSetKomiOffset(halfPoints);
 }
 
 void ClearCandidates() {

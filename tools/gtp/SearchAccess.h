@@ -61,6 +61,11 @@ bool HasPolicyNetwork();
 void ClearCandidates();
 // Points the search log of every size build at stream (nullptr: discard).
 void SetSearchLog(std::ostream* stream);
+// How the search of every size build scores its playouts: by area when
+// true, else by territory (the library's default).
+void SetAreaPlayouts(bool area);
+// Half points the search of every size build adds to the komi it plays for.
+void SetKomiOffset(int halfPoints);
 // Bytes of memory one node-table entry takes with its share of nodes.
 int EntryBytes();
 

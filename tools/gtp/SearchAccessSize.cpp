@@ -74,6 +74,15 @@ void GtpSetPriors(int source, double networkShare) {
   tree.NetworkShare = static_cast<float>(networkShare);
 }
 
+// Read by the search when it starts; set between searches only.
+void GtpSetAreaPlayouts(bool area) {
+  if (Engine) Engine->Player.AreaPlayouts = area;
+}
+
+void GtpSetKomiOffset(int halfPoints) {
+  if (Engine) Engine->Player.KomiOffset = halfPoints;
+}
+
 void GtpClearCandidates() {
   std::lock_guard<std::mutex> guard(SnapshotLock);
   HaveSnapshot = false;

@@ -65,6 +65,22 @@ double PlanMoveSeconds(const PlanInput& in) {
   return std::max(MinimumSeconds, plan);
 }
 
+double LongestMoveSeconds(const PlanInput& in, double planned, double factor) {
+  const TimeSystem& s = in.System;
+  if (s.Type == TimeSystem::None || factor <= 1) return planned;
+  const ClockState clock = in.Clock.Known ? in.Clock : ClockState{s.MainTime, 0, true};
+  // Time borrowed from later moves comes from the first half of main time
+  // only: what is left then keeps the plain plan's reserve for a long game.
+  if (clock.Stones > 0 || clock.Seconds <= 0.5 * s.MainTime) return planned;
+  const double margin = std::max(0.0, in.Margin);
+  double cap = (clock.Seconds - margin) / 4 + 0.5 * std::max(0.0, OvertimePerMove(s, margin));
+  // Sudden death keeps the least a move costs for twice as many moves as
+  // there are empty points (captures refill the board).
+  if (s.Type == TimeSystem::Absolute)
+    cap = std::min(cap, clock.Seconds - margin - 2 * (PerMoveOverhead + MinimumSeconds) * in.EmptyPoints);
+  return std::max(planned, std::min(planned * factor, cap));
+}
+
 void ChargeClock(const TimeSystem& s, ClockState& clock, double elapsed) {
   if (s.Type == TimeSystem::None) return;
   if (!clock.Known) clock = {s.MainTime, 0, true};

@@ -33,6 +33,14 @@ struct PlanInput {
 // when the time system sets no limit.
 double PlanMoveSeconds(const PlanInput& in);
 
+// The longest the next move may take when the search asks for more than its
+// planned seconds: planned times factor, but never more than a quarter of
+// the main time left after the margin (plus half an overtime move when there
+// is overtime), keeping in sudden death the least cost of a move for twice
+// as many moves as there are empty points, and only while more than half of the main time is left:
+// never more than planned later, in overtime or without a clock.
+double LongestMoveSeconds(const PlanInput& in, double planned, double factor);
+
 // Charges elapsed seconds of our own move to a clock we keep ourselves
 // between time_left reports.
 void ChargeClock(const TimeSystem& system, ClockState& clock, double elapsed);

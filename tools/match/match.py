@@ -7,9 +7,21 @@ The engines alternate colours game by game. The referee checks every move
 as SGF; the summary gives wins, losses, the 95% interval of the first
 engine's score and the Elo difference it implies.
 
-Example:
+An engine command whose first word is "pachi" or "fuego" stands for that
+peer engine at the path given by --pachi / --fuego (or the environment
+variables KAIRO_PACHI / KAIRO_FUEGO: the program or its folder), set up to
+search on one thread at the clock the match gives both engines (Pachi
+"threads=1", Fuego "uct_param_search number_threads 1" and
+"uct_param_player forced_opening_moves 0"); the words after the name are
+passed on (Pachi: its arguments; Fuego: GTP commands joined by ";").
+"{game}" in a command stands for the game's index, "{seed}" for index + 1.
+
+Examples:
   tools/match/match.py --engine1 "build/release/tools/kairo gtp --playouts 1000" \\
       --engine2 "gnugo --mode gtp --level 10" --size 9 --games 100 -j 6 --sgf-dir games/
+  KAIRO_PACHI=~/kairo-peers/pachi/pachi tools/match/match.py \\
+      --engine1 "build/release/tools/kairo gtp --rules area --seed {seed}" --engine2 pachi \\
+      --size 9 --absolute 60 --games 100 -j 6 --sgf-dir games/
 """
 
 import argparse
@@ -35,12 +47,12 @@ class EngineError(Exception):
 class Gtp:
     """A GTP engine as a child process, one command at a time."""
 
-    def __init__(self, command, name, log=None):
+    def __init__(self, command, name, log=None, cwd=None):
         self.name = name
         self.command = command
         self.process = subprocess.Popen(
             shlex.split(command), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-            stderr=log if log else subprocess.DEVNULL, bufsize=0)
+            stderr=log if log else subprocess.DEVNULL, bufsize=0, cwd=cwd)
         self.buffer = b""
 
     def send(self, command, timeout=None):
@@ -158,6 +170,53 @@ class Clock:
         return self.left
 
 
+class EngineSpec:
+    """How to start one engine: its command, folder and set-up commands."""
+
+    def __init__(self, command, cwd=None, setup=()):
+        self.command, self.cwd, self.setup = command, cwd, list(setup)
+
+    def for_game(self, index):
+        def fill(text):
+            return text.replace("{game}", str(index)).replace("{seed}", str(index + 1))
+        return fill(self.command), [fill(c) for c in self.setup]
+
+
+def peer_program(path, name, relative):
+    """The peer's program from a path to it or to its folder (None if absent)."""
+    if not path:
+        return None
+    path = os.path.expanduser(path)
+    if os.path.isdir(path):
+        for candidate in (os.path.join(path, name), os.path.join(path, relative)):
+            if os.path.isfile(candidate) and os.access(candidate, os.X_OK):
+                return os.path.abspath(candidate)
+        return None
+    return os.path.abspath(path) if os.access(path, os.X_OK) else None
+
+
+def engine_spec(command, setup, args):
+    """The engine of a command line, with the peer presets expanded."""
+    words = shlex.split(command)
+    if words and words[0] == "pachi":
+        program = peer_program(args.pachi, "pachi", "pachi/pachi")
+        if not program:
+            raise SystemExit("match.py: pachi needs --pachi PATH or KAIRO_PACHI (the program or its folder)")
+        # Run from its folder: it loads its pattern files from there.
+        extra = " ".join(shlex.quote(w) for w in words[1:])
+        return EngineSpec(f"{shlex.quote(program)} threads=1 -s {{seed}} {extra}".strip(),
+                          os.path.dirname(program), setup)
+    if words and words[0] == "fuego":
+        program = peer_program(args.fuego, "fuego", "build/opt/fuegomain/fuego")
+        if not program:
+            raise SystemExit("match.py: fuego needs --fuego PATH or KAIRO_FUEGO (the program or its folder)")
+        extra = [c.strip() for c in " ".join(words[1:]).split(";") if c.strip()]
+        return EngineSpec(f"{shlex.quote(program)} --nobook --srand {{seed}} --quiet", None,
+                          ["uct_param_search number_threads 1",
+                           "uct_param_player forced_opening_moves 0"] + extra + list(setup))
+    return EngineSpec(command, None, setup)
+
+
 def settings_commands(system):
     kind, main, period, count = system
     if kind == "none":
@@ -194,16 +253,17 @@ def play_game(index, args, log):
     time ran out before the game could start."""
     if args.stop_at is not None and time.monotonic() > args.stop_at:
         return None
-    first_is_black = index % 2 == 0
+    # Colours alternate; in handicap games the taker is always Black.
+    first_is_black = index % 2 == 0 if not args.handicap else args.taker == 1
     names = {"engine1": args.name1, "engine2": args.name2}
     black_key, white_key = ("engine1", "engine2") if first_is_black else ("engine2", "engine1")
     stderr = open(os.devnull, "w") if not args.engine_logs else open(
         os.path.join(args.engine_logs, f"game{index:04d}.log"), "w")
-    # "{game}" in a command stands for the game's index, e.g. for a seed.
-    players = {
-        "engine1": Gtp(args.engine1.replace("{game}", str(index)), args.name1, stderr),
-        "engine2": Gtp(args.engine2.replace("{game}", str(index)), args.name2, stderr),
-    }
+    players, setups = {}, {}
+    for key, name in (("engine1", args.name1), ("engine2", args.name2)):
+        spec = args.specs[key]
+        command, setups[key] = spec.for_game(index)
+        players[key] = Gtp(command, name, stderr, spec.cwd)
     referee = Gtp(args.referee, "referee")
     engines = {0: players[black_key], 1: players[white_key]}
     clocks = {0: Clock(args.time), 1: Clock(args.time)}
@@ -214,6 +274,16 @@ def play_game(index, args, log):
             gtp.ask(f"boardsize {args.size}")
             gtp.ask("clear_board")
             gtp.ask(f"komi {args.komi}")
+        for key, commands in setups.items():
+            for command in commands:
+                players[key].ask(command)
+        if args.handicap:
+            stones = referee.ask(f"fixed_handicap {args.handicap}").split()
+            record["handicap"] = stones
+            for gtp in players.values():
+                ok, _ = gtp.send(f"set_free_handicap {' '.join(stones)}", 30)
+                if not ok:
+                    gtp.ask(f"fixed_handicap {args.handicap}")
         if args.time[0] != "none":
             for gtp in players.values():
                 kgs, plain = settings_commands(args.time)
@@ -221,7 +291,7 @@ def play_game(index, args, log):
                 if not ok:
                     gtp.ask(plain)
         colour_names = ("black", "white")
-        side, passes = 0, 0
+        side, passes = (1 if args.handicap else 0), 0
         while True:
             mover, other = engines[side], engines[1 - side]
             clock = clocks[side]
@@ -309,6 +379,9 @@ def write_sgf(record, args, path):
         f"{n} {t:.1f} s" for n, t in record["time"].items())
     parts = [f"(;GM[1]FF[4]CA[UTF-8]SZ[{args.size}]KM[{args.komi}]PB[{record['black']}]"
              f"PW[{record['white']}]RE[{result}]C[{comment}]"]
+    if record.get("handicap"):
+        parts[0] += f"HA[{len(record['handicap'])}]AB" + "".join(
+            f"[{sgf_point(v, args.size)}]" for v in record["handicap"])
     for side, move, elapsed in record["moves"]:
         try:
             point = sgf_point(move, args.size)
@@ -352,6 +425,12 @@ def summary(records, args):
                          and r["winner_name"] != name and name in (r["black"], r["white"]))
                for name in (args.name1, args.name2)}
     used = {name: [r["time"][name] for r in records] for name in (args.name1, args.name2)}
+    moves = {name: sum(sum(1 for m in r["moves"] if (m[0] == 0) == (r["black"] == name)) for r in records)
+             for name in (args.name1, args.name2)}
+    by_colour = {colour: {"games": sum(1 for r in records if r[colour] == args.name1),
+                          "wins": sum(1 for r in records if r[colour] == args.name1
+                                      and r["winner_name"] == args.name1)}
+                 for colour in ("black", "white")}
     return {
         "games": n, "wins": wins, "losses": losses, "draws": draws,
         "score": round(p, 4), "interval95": [round(low, 4), round(high, 4)],
@@ -359,6 +438,8 @@ def summary(records, args):
         "reasons": reasons, "time_losses": time_losses, "illegal_moves": illegal,
         "time_per_game": {k: {"mean": round(sum(v) / len(v), 2) if v else 0, "max": max(v) if v else 0}
                           for k, v in used.items()},
+        "seconds_per_move": {k: round(sum(v) / moves[k], 2) if moves[k] else 0 for k, v in used.items()},
+        "first_engine_by_colour": by_colour,
     }
 
 
@@ -385,9 +466,23 @@ def main():
     parser.add_argument("--referee", default=f"{gnugo} --mode gtp --chinese-rules",
                         help="GTP engine that checks moves and scores (default: GNU Go)")
     parser.add_argument("--games", type=int, default=2, help="games to play (default 2)")
+    parser.add_argument("--first-game", type=int, default=0, metavar="N",
+                        help="index of the first game (default 0), so that a match can be extended with new seeds")
     parser.add_argument("-j", "--jobs", type=int, default=1, help="games played at once (default 1)")
     parser.add_argument("--size", type=int, default=9, help="board size (default 9)")
     parser.add_argument("--komi", type=float, default=7.0, help="komi (default 7)")
+    parser.add_argument("--handicap", type=int, default=0, metavar="N",
+                        help="fixed handicap stones (2 to 9, placed by the referee); the taker plays Black every game")
+    parser.add_argument("--taker", type=int, choices=(1, 2), default=2,
+                        help="the engine that takes the handicap (default 2)")
+    parser.add_argument("--setup1", action="append", default=[], metavar="GTP",
+                        help="a GTP command sent to the first engine before each game (repeatable)")
+    parser.add_argument("--setup2", action="append", default=[], metavar="GTP",
+                        help="a GTP command sent to the second engine before each game (repeatable)")
+    parser.add_argument("--pachi", default=os.environ.get("KAIRO_PACHI"),
+                        help="Pachi's program or folder for the engine 'pachi' (default: $KAIRO_PACHI)")
+    parser.add_argument("--fuego", default=os.environ.get("KAIRO_FUEGO"),
+                        help="Fuego's program or folder for the engine 'fuego' (default: $KAIRO_FUEGO)")
     parser.add_argument("--max-moves", type=int, default=None, help="moves before the referee scores (default 3 x points)")
     parser.add_argument("--absolute", type=int, metavar="MAIN", help="sudden death: MAIN seconds each")
     parser.add_argument("--byoyomi", type=int, nargs=3, metavar=("MAIN", "PERIOD", "PERIODS"),
@@ -403,6 +498,10 @@ def main():
     parser.add_argument("--max-minutes", type=float, default=None,
                         help="start no game after this many minutes; the summary covers the games played")
     args = parser.parse_args()
+    if args.handicap and not 2 <= args.handicap <= 9:
+        parser.error("--handicap needs 2 to 9 stones")
+    args.specs = {"engine1": engine_spec(args.engine1, args.setup1, args),
+                  "engine2": engine_spec(args.engine2, args.setup2, args)}
     args.name1 = args.name1 or os.path.basename(shlex.split(args.engine1)[0])
     args.name2 = args.name2 or os.path.basename(shlex.split(args.engine2)[0])
     if args.name1 == args.name2:
@@ -422,7 +521,8 @@ def main():
 
     records = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-        futures = [pool.submit(play_game, i, args, log if args.verbose else None) for i in range(args.games)]
+        futures = [pool.submit(play_game, i, args, log if args.verbose else None)
+                   for i in range(args.first_game, args.first_game + args.games)]
         for future in concurrent.futures.as_completed(futures):
             r = future.result()
             if r is None:
@@ -447,6 +547,8 @@ def main():
           f"Elo {result['elo']:+.0f} (95%: {result['elo95'][0]:+.0f} to {result['elo95'][1]:+.0f})")
     print(f"end of games: {result['reasons']}; time losses: {result['time_losses']}; "
           f"illegal moves: {result['illegal_moves']}; time per game: {result['time_per_game']}")
+    print(f"seconds per move: {result['seconds_per_move']}; {args.name1} by colour: "
+          f"{result['first_engine_by_colour']}")
     if args.json:
         with open(args.json, "w") as f:
             json.dump({"summary": result, "games": records}, f, indent=1)

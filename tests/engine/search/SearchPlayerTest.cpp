@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -493,6 +494,42 @@ TEST(SearchPlayer, TerritoryGreedyMoveNotConfirmed) {
     return;
   }
   GTEST_SKIP() << "no opening whose greedy move loses value";
+}
+
+}  // namespace
+}  // namespace KR_NS
+
+namespace KR_NS {
+namespace {
+
+// What the search plays for: on a board Black owns, with a komi that leaves
+// Black half a point ahead by area, the territory default's parity point
+// turns the game to White, area playouts keep it Black's, and the host's
+// komi offset moves it either way. The board's own komi is left as it was.
+TEST(SearchPlayer, PlayoutScoringAndKomiOffset) {
+  struct Case {
+    bool area;
+    int offset;
+    bool blackWins;
+  } cases[] = {
+      {false, 0, false}, {true, 0, true}, {false, -2, true}, {true, 2, false}, {true, -200, true},
+  };
+  for (const Case& c : cases) {
+    SearchFixture f;
+    auto b = PassOnly(0);
+    b->board.Japanese = true;
+    b->board.Komi = 2 * A - 1;
+    f.player->AreaPlayouts = c.area;
+    f.player->KomiOffset = c.offset;
+    f.Budget(0, b->board);
+    f.Think(b->board);
+    const RootAnalysis a = f.player->RootCandidates();
+    ASSERT_EQ(a.Candidates.size(), 1u);
+    EXPECT_EQ(a.Candidates[0].Value > 0, c.blackWins) << c.area << " " << c.offset;
+    EXPECT_NEAR(std::abs(a.Candidates[0].Value), 1.0, 1e-6) << c.area << " " << c.offset;
+    EXPECT_EQ(b->board.Komi, 2 * A - 1);
+    EXPECT_TRUE(b->board.Japanese);
+  }
 }
 
 }  // namespace
