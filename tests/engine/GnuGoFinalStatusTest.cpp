@@ -2,13 +2,15 @@
 // several levels), then our dead stones (the territory player's, and the
 // program's final-status judge's) are compared with its
 // final_status_list dead and our area score with its final_score under
-// Chinese rules. KAIRO_HEAVY=1 plays hundreds of games on several threads.
+// Chinese rules. KAIRO_HEAVY=1 plays hundreds of games on several threads
+// (KAIRO_GNUGO_GAMES and KAIRO_GNUGO_THREADS set how many).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -124,11 +126,18 @@ TEST(GnuGoFinalStatus, SelfPlayGames) {
   if (!GtpClient::Runnable(GnuGoPath)) GTEST_SKIP() << "no " << GnuGoPath;
   // 19x19 games take GNU Go about half a minute even at level 0, and
   // higher levels take several times longer.
-  const int games = N == 9 ? Scaled(3, 400) : N == 13 ? Scaled(1, 200) : Scaled(1, 100);
+  int games = N == 9 ? Scaled(3, 400) : N == 13 ? Scaled(1, 200) : Scaled(1, 100);
+  // A heavy run's games and threads may be set: KAIRO_GNUGO_GAMES,
+  // KAIRO_GNUGO_THREADS (one core each).
+  const char* gamesText = std::getenv("KAIRO_GNUGO_GAMES");
+  const char* threadsText = std::getenv("KAIRO_GNUGO_THREADS");
+  if (Heavy() && gamesText && std::atoi(gamesText) > 0) games = std::atoi(gamesText);
   std::vector<int> levels = {0};
   if (Heavy()) levels = N == 9 ? std::vector<int>{0, 1, 4, 8} : N == 13 ? std::vector<int>{0, 1, 3}
                                                                        : std::vector<int>{0, 1};
-  const int threads = Heavy() ? 6 : 1;
+  int threads = Heavy() ? 6 : 1;
+  if (Heavy() && threadsText && std::atoi(threadsText) > 0)
+    threads = std::min(64, std::atoi(threadsText));
   std::atomic<int> next{0};
   std::mutex mutex;
   std::vector<GameResult> results;

@@ -118,6 +118,63 @@ TEST(FinalStatusJudge, SekiWithoutEyesLivesAndCountsForNobody) {
   }
 }
 
+// Fights that the playouts alone leave open: inner strings walled in by the
+// other colour's living groups. GNU Go takes off the same stones (none in
+// the seki) and counts the seki as here; in the race it also leaves the two
+// liberties Black has yet to fill as dame, where this count gives Black the
+// area once White's stones come off.
+TEST(FinalStatusJudge, CapturingRaceAndSekiWithEyes) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> rows;
+    std::vector<const char*> dead, alive, seki, neutral;
+    int territory, area;  // half points
+  };
+  const std::vector<Case> cases = {
+      // Black's D6-D8 has three liberties, White's E6-E8 two: whoever moves
+      // first, Black captures. C6-C8 are dame.
+      {"race a move ahead",
+       {"O O O O # # # . .", ". O . # O . # . .", "O O . # O # # . .", ". O . # O . # . .",
+        "O O O O # # # . .", "# # # # # # # # #", ". . . . . . . . .", ". . . . . . . . .",
+        ". . . . . . . . ."},
+       {"E6", "E7", "E8"},
+       {"D6", "D7", "D8", "B8"},
+       {},
+       {"C6", "C7", "C8"},
+       2 * (37 + 5 + 3 - 2),
+       2 * (64 - 14)},
+      // Black's B9-C8 with the eye A9 and White's D9-F9 with the eye E9 share
+      // C9: whoever fills it is captured. Both live; C9 is nobody's, and under
+      // territory rules so are the eyes.
+      {"seki with an eye each",
+       {". # . O . O # . .", "# # # O O O # . .", "O O O # # # # . .", ". . O # . . . . .",
+        ". . O # . . . . .", ". . O # . . . . .", ". . O # . . . . .", ". . O # . . . . .",
+        ". . O # . . . . ."},
+       {},
+       {"B9", "C8", "D9", "F9"},
+       {"B9", "A8", "D9", "F8"},
+       {"C9", "A9", "E9"},
+       2 * (36 - 12),
+       2 * (53 - 27)},
+  };
+  for (const Case& c : cases) {
+    const std::vector<const char*>& r = c.rows;
+    for (int toMove : {0, 1}) {
+      const Verdict v = Judge({r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8]}, toMove);
+      for (const char* p : c.dead) EXPECT_TRUE(Has(v.Dead, p)) << c.name << ": " << p;
+      for (const char* p : c.alive) EXPECT_FALSE(Has(v.Dead, p)) << c.name << ": " << p;
+      for (const char* p : c.seki) EXPECT_TRUE(Has(v.Seki, p)) << c.name << ": " << p;
+      for (const char* p : c.neutral)
+        EXPECT_EQ(v.Status[At(p)], kairo::judge::Neutral) << c.name << ": " << p;
+      EXPECT_EQ(v.Score, c.territory) << c.name << ", to move " << toMove << "\n" << Drawn(v);
+      const Verdict area =
+          Judge({r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8]}, toMove, 0, true);
+      EXPECT_EQ(area.Score, c.area) << c.name << ", area, to move " << toMove << "\n"
+                                    << Drawn(area);
+    }
+  }
+}
+
 // Columns of both colours face each other across empty points: dame. With
 // a gap in White's wall the boundary is not finished: its dame are noted.
 TEST(FinalStatusJudge, DameAndAnUnfinishedBoundary) {

@@ -508,7 +508,9 @@ void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Option
         for (int d : Dir4) dead |= t[q + d] == Opponent(c) && !living[q + d];
         held += dead || 2 * (c == BLACK ? Sum->Black[q] : Sum->White[q]) > Sum->Total;
       }
-      if (2 * held >= list.size())
+      // An eye of a few points is the colour's whatever the playouts do
+      // there (they capture a seki's strings through its eyes).
+      if (2 * held >= list.size() || list.size() <= static_cast<size_t>(MostSekiEye))
         for (int q : list) owner[q] = c;
       continue;
     }
