@@ -142,4 +142,32 @@ TEST(GtpAnalysis, GenmoveAnalyzePlaysTheMoveItRanksFirst) {
   EXPECT_FALSE(s.Empty().count(move));
 }
 
+// The program's search values reach the search and 0 gives the size's own
+// back: one child open and no widening leave a single candidate at the root.
+TEST(GtpAnalysis, SearchOverridesReachTheRoot) {
+  kairo::gtp::Options options = kairo::testing::GtpTestOptions();
+  options.Playouts = 800;
+  options.Book = false;
+  std::ostringstream out, err;
+  kairo::gtp::CGtpEngine engine(options, out, err);
+  for (const char* c : {"boardsize 9", "komi 7", "play b a1", "play w j9"}) engine.HandleLine(c);
+  auto candidates = [&] {
+    out.str("");
+    engine.HandleLine("lz-genmove_analyze b 1000");
+    const std::vector<std::string> lines = Lines(out.str());
+    engine.HandleLine("undo");
+    if (lines.size() < 3) return 0;
+    std::istringstream in(lines[lines.size() - 3]);
+    int infos = 0;
+    for (std::string w; in >> w;) infos += w == "info";
+    return infos;
+  };
+  for (const char* c : {"kairo-param initial_width 1", "kairo-param widening_start 1000000"})
+    engine.HandleLine(c);
+  EXPECT_EQ(1, candidates());
+  for (const char* c : {"kairo-param initial_width 0", "kairo-param widening_start 0"})
+    engine.HandleLine(c);
+  EXPECT_GT(candidates(), 3);
+}
+
 }  // namespace

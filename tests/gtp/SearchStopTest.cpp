@@ -88,7 +88,8 @@ TEST(GtpParams, SetOverGtpAndRefusedOutOfRange) {
   EXPECT_EQ(options.DynamicKomi.Type, DynamicKomiSettings::Situational);
   for (const auto& bad : {std::pair<const char*, const char*>{"time_extend", "5"},
                           {"dynkomi", "1.5"}, {"lag", "x"}, {"lag", ""}, {"nothing", "1"},
-                          {"resign_winrate", "nan"}}) {
+                          {"resign_winrate", "nan"}, {"initial_width", "1.5"},
+                          {"widening_growth", "11"}, {"prior_weight", "-1"}}) {
     EXPECT_FALSE(SetParam(options, bad.first, bad.second, error)) << bad.first << " " << bad.second;
     EXPECT_FALSE(error.empty());
   }

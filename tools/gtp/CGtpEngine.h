@@ -40,6 +40,9 @@ struct Options {
   double TimeExtend = 1.0;
   double TimeDrop = 0.1;
   bool EarlyStop = false;
+  // Search values of the program that replace the board size's own (0: the
+  // size's own value, as the library plays).
+  SearchOverrides Search;
   int LogLevel = 0;            // 1: the search log on the diagnostics stream
   double LagSeconds = 1.0;     // kept back on every timed move for network lag
   bool AllowFiles = true;      // loadsgf and printsgf may touch files

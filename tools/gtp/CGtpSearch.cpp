@@ -91,6 +91,7 @@ int CGtpEngine::SelectMove(int playouts, int secondsPerMove, int secondsLeft, in
                            int threads) {
   const auto select = options_.SelectMove ? options_.SelectMove : KR_SelectMove;
   SetAreaPlayouts(options_.AreaScoring);
+  SetSearchOverrides(options_.Search);
   return select(playouts, secondsPerMove, secondsLeft, mayResign, threads);
 }
 

@@ -46,13 +46,25 @@ const Param Params[] = {
     {"dynkomi_low", 0, 1, "situational: a winrate below this moves the komi for us",
      [](const Options& o) { return o.DynamicKomi.LowWinrate; },
      [](Options& o, double v) { o.DynamicKomi.LowWinrate = v; }},
+    {"initial_width", 0, 361, "children a new node opens at once (0: the size's own)",
+     [](const Options& o) { return static_cast<double>(o.Search.InitialWidth); },
+     [](Options& o, double v) { o.Search.InitialWidth = static_cast<int>(v); }},
+    {"widening_start", 0, 1000000, "games before a node opens its next child (0: the size's own)",
+     [](const Options& o) { return static_cast<double>(o.Search.WideningStart); },
+     [](Options& o, double v) { o.Search.WideningStart = static_cast<int>(v); }},
+    {"widening_growth", 0, 10, "growth factor of the widening steps (0: the size's own)",
+     [](const Options& o) { return o.Search.WideningGrowth; },
+     [](Options& o, double v) { o.Search.WideningGrowth = v; }},
+    {"prior_weight", 0, 100, "weight of the move priors in the selection (0: the size's own)",
+     [](const Options& o) { return o.Search.PriorWeight; },
+     [](Options& o, double v) { o.Search.PriorWeight = v; }},
 };
 
 // Parameters that take whole numbers only.
 bool Integral(const Param& p) {
   const std::string name = p.Name;
   return name == "time_early_stop" || name == "dynkomi" || name == "dynkomi_end" ||
-         name == "dynkomi_white";
+         name == "dynkomi_white" || name == "initial_width" || name == "widening_start";
 }
 
 std::string Text(double v) {

@@ -19,6 +19,7 @@
   void GtpSetPriors(int source, double networkShare);                    \
   void GtpSetAreaPlayouts(bool area);                                    \
   void GtpSetKomiOffset(int halfPoints);                                 \
+  void GtpSetSearchOverrides(const kairo::gtp::SearchOverrides& overrides); \
   }
 KAIRO_DECLARE_ACCESS(bs_9x9)
 KAIRO_DECLARE_ACCESS(bs_13x13)
@@ -91,6 +92,12 @@ void SeedSearch(unsigned long long seed) {
   bs_9x9::GtpSeedSearch(seed);
   bs_13x13::GtpSeedSearch(seed);
   bs_19x19::GtpSeedSearch(seed);
+}
+
+void SetSearchOverrides(const SearchOverrides& overrides) {
+  bs_9x9::GtpSetSearchOverrides(overrides);
+  bs_13x13::GtpSetSearchOverrides(overrides);
+  bs_19x19::GtpSetSearchOverrides(overrides);
 }
 
 void SetAreaPlayouts(bool area) {

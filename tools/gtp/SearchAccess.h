@@ -66,6 +66,16 @@ void SetSearchLog(std::ostream* stream);
 void SetAreaPlayouts(bool area);
 // Half points the search of every size build adds to the komi it plays for.
 void SetKomiOffset(int halfPoints);
+// Search values the program may change; 0 keeps the board size's own.
+struct SearchOverrides {
+  int InitialWidth = 0;       // children open after expansion
+  int WideningStart = 0;      // games of the first widening step, and its length
+  double WideningGrowth = 0;  // growth factor of the widening step
+  double PriorWeight = 0;     // weight of the priors in the selection
+};
+// Applies overrides to the search of every size build; between searches
+// only (nodes made before keep their widening schedule).
+void SetSearchOverrides(const SearchOverrides& overrides);
 // Bytes of memory one node-table entry takes with its share of nodes.
 int EntryBytes();
 

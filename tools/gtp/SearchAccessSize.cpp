@@ -7,6 +7,7 @@
 #include "CEngine.h"
 #include "search/CHashEntry.h"
 #include "search/CMCNode.h"
+#include "search/CMCTree.h"
 #include "SearchAccess.h"
 
 namespace KR_NS {
@@ -77,6 +78,20 @@ void GtpSetPriors(int source, double networkShare) {
 // Read by the search when it starts; set between searches only.
 void GtpSetAreaPlayouts(bool area) {
   if (Engine) Engine->Player.AreaPlayouts = area;
+}
+
+void GtpSetSearchOverrides(const kairo::gtp::SearchOverrides& o) {
+  if (!Engine) return;
+  CMCTree& tree = Engine->Player.Tree;
+  constexpr SearchParameters own = ParametersOfSize();
+  // Written only when they change: a search that runs reads them.
+  auto set = [](auto& field, auto value) {
+    if (field != value) field = value;
+  };
+  set(tree.InitialWidth, o.InitialWidth > 0 ? o.InitialWidth : own.InitialWidth);
+  set(tree.WideningStart, o.WideningStart > 0 ? o.WideningStart : own.WideningStart);
+  set(tree.WideningGrowth, o.WideningGrowth > 0 ? static_cast<float>(o.WideningGrowth) : own.WideningGrowth);
+  set(tree.PriorWeight, o.PriorWeight > 0 ? static_cast<float>(o.PriorWeight) : own.PriorWeight);
 }
 
 void GtpSetKomiOffset(int halfPoints) {
