@@ -85,9 +85,29 @@ void CGammaTrainer::Collect(const kairo::train::Corpus& corpus, long positions, 
       out.Played.push_back(played);
       return true;
     });
+    // Growth slack would stay allocated until the join.
+    out.Start.shrink_to_fit();
+    out.Played.shrink_to_fit();
+    out.LevelStart.shrink_to_fit();
+    out.Fixed.shrink_to_fit();
+    out.Groups.shrink_to_fit();
+    out.Levels.shrink_to_fit();
   });
 
-  // Joined in game order.
+  // Joined in game order into arrays of their final size: growing them by
+  // doubling would hold up to three times the candidates' bytes at once.
+  size_t positionCount = 0, candidateCount = 0, levelCount = 0;
+  for (const GameFeatures& gf : perGame) {
+    positionCount += gf.Start.size();
+    candidateCount += gf.Fixed.size();
+    levelCount += gf.Levels.size();
+  }
+  PositionStart.reserve(positionCount);
+  PositionLevels.reserve(positionCount);
+  PositionPlayed.reserve(positionCount);
+  Fixed.reserve(candidateCount);
+  Groups.reserve(candidateCount);
+  Levels.reserve(levelCount);
   for (GameFeatures& gf : perGame) {
     const uint32_t base = static_cast<uint32_t>(Fixed.size());
     const uint64_t levelBase = Levels.size();

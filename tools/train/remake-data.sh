@@ -4,6 +4,8 @@
 # data/Gammas.bin, from train-01..train-09; then rates the moves of the
 # held-out train-10 with them. Run from anywhere; the log is kept beside the
 # unpacked tables in the printed directory.
+# The features read the shape weights the build compiles in
+# (data/ShapeWeight.bin): after remake-playouts.sh, not before it.
 #
 #   tools/train/remake-data.sh [THREADS]     (default 8)
 set -euo pipefail

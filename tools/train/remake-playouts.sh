@@ -19,3 +19,8 @@ build/release/tools/kairo train playouts --games "$records/train-01.sgf" --count
 # A table that appeared or changed size needs a new configuration.
 cmake --preset release >/dev/null
 echo "data/ShapeWeight.bin, data/PlayoutTableA.bin and data/PlayoutTableB.bin remade"
+# The move model's features read the shape weights (data/README.md, "The
+# gammas read the shape weights"): its gammas must be learned again with them.
+if ! cmp -s data/ShapeWeight.bin <(git show HEAD:data/ShapeWeight.bin 2>/dev/null); then
+  echo "the shape weights changed: rebuild, then remake data/Gammas.bin (kairo train gammas, see data/README.md)"
+fi

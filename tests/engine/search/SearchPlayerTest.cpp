@@ -314,11 +314,19 @@ TEST(SearchLog, PlayoutBudgetSearch) {
   const long long open = f.Logged("SearchedMoves");
   ExpectLog(f.log.str(), head, static_cast<int>(std::min(open, 10LL)));
   // Stopped in whole batches once the average target is reached and the most
-  // visited move is the best; how many batches that takes depends on the priors.
+  // visited move is the best, or at the first batch past the maximum; which
+  // rule ends this search depends on the priors, so on the learned data.
   const long long playouts = f.Logged("Playouts");
+  const long long maximum = f.Logged("MaxPlayouts");
   EXPECT_EQ(playouts % 250, 0);
   EXPECT_GE(playouts, f.Logged("AvgPlayouts"));
-  EXPECT_LT(playouts, f.Logged("MaxPlayouts"));
+  if (std::string(f.player->LastStopRule) == "MaxPlayouts") {
+    EXPECT_GE(playouts, maximum);
+    EXPECT_LT(playouts, maximum + 250);
+  } else {
+    EXPECT_STREQ(f.player->LastStopRule, "AvgPlayouts");
+    EXPECT_LT(playouts, maximum);
+  }
 }
 
 TEST(SearchLog, TimedSearchWithRunningRows) {
