@@ -14,6 +14,7 @@ struct Param {
   const char* Help;
   double (*Get)(const Options&);
   void (*Set)(Options&, double);
+  bool Whole = false;  // takes whole numbers only
 };
 
 const Param Params[] = {
@@ -27,19 +28,19 @@ const Param Params[] = {
      [](const Options& o) { return o.TimeDrop; }, [](Options& o, double v) { o.TimeDrop = v; }},
     {"time_early_stop", 0, 1, "1: stop once the most visited move cannot be overtaken",
      [](const Options& o) { return o.EarlyStop ? 1.0 : 0.0; },
-     [](Options& o, double v) { o.EarlyStop = v != 0; }},
+     [](Options& o, double v) { o.EarlyStop = v != 0; }, true},
     {"dynkomi", 0, 2, "komi of handicap games: 0 off, 1 linear, 2 situational",
      [](const Options& o) { return static_cast<double>(o.DynamicKomi.Type); },
-     [](Options& o, double v) { o.DynamicKomi.Type = static_cast<DynamicKomiSettings::Mode>(v); }},
+     [](Options& o, double v) { o.DynamicKomi.Type = static_cast<DynamicKomiSettings::Mode>(v); }, true},
     {"dynkomi_white", 0, 1, "1: move the komi also when we give the stones (play White)",
      [](const Options& o) { return o.DynamicKomi.ForWhite ? 1.0 : 0.0; },
-     [](Options& o, double v) { o.DynamicKomi.ForWhite = v != 0; }},
+     [](Options& o, double v) { o.DynamicKomi.ForWhite = v != 0; }, true},
     {"dynkomi_stone", 0, 30, "points a handicap stone is worth at the start",
      [](const Options& o) { return o.DynamicKomi.PointsPerStone; },
      [](Options& o, double v) { o.DynamicKomi.PointsPerStone = v; }},
     {"dynkomi_end", 0, 1000, "move by which the real komi is played (0: 40, 100, 200 by size)",
      [](const Options& o) { return static_cast<double>(o.DynamicKomi.EndMove); },
-     [](Options& o, double v) { o.DynamicKomi.EndMove = static_cast<int>(v); }},
+     [](Options& o, double v) { o.DynamicKomi.EndMove = static_cast<int>(v); }, true},
     {"dynkomi_high", 0, 1, "situational: a winrate above this moves the komi against us",
      [](const Options& o) { return o.DynamicKomi.HighWinrate; },
      [](Options& o, double v) { o.DynamicKomi.HighWinrate = v; }},
@@ -48,10 +49,10 @@ const Param Params[] = {
      [](Options& o, double v) { o.DynamicKomi.LowWinrate = v; }},
     {"initial_width", 0, 361, "children a new node opens at once (0: the size's own)",
      [](const Options& o) { return static_cast<double>(o.Search.InitialWidth); },
-     [](Options& o, double v) { o.Search.InitialWidth = static_cast<int>(v); }},
+     [](Options& o, double v) { o.Search.InitialWidth = static_cast<int>(v); }, true},
     {"widening_start", 0, 1000000, "games before a node opens its next child (0: the size's own)",
      [](const Options& o) { return static_cast<double>(o.Search.WideningStart); },
-     [](Options& o, double v) { o.Search.WideningStart = static_cast<int>(v); }},
+     [](Options& o, double v) { o.Search.WideningStart = static_cast<int>(v); }, true},
     {"widening_growth", 0, 10, "growth factor of the widening steps (0: the size's own)",
      [](const Options& o) { return o.Search.WideningGrowth; },
      [](Options& o, double v) { o.Search.WideningGrowth = v; }},
@@ -59,13 +60,6 @@ const Param Params[] = {
      [](const Options& o) { return o.Search.PriorWeight; },
      [](Options& o, double v) { o.Search.PriorWeight = v; }},
 };
-
-// Parameters that take whole numbers only.
-bool Integral(const Param& p) {
-  const std::string name = p.Name;
-  return name == "time_early_stop" || name == "dynkomi" || name == "dynkomi_end" ||
-         name == "dynkomi_white" || name == "initial_width" || name == "widening_start";
-}
 
 std::string Text(double v) {
   std::ostringstream s;
@@ -82,8 +76,8 @@ bool SetParam(Options& options, const std::string& name, const std::string& valu
     char* end = nullptr;
     const double v = value.size() < 32 ? std::strtod(value.c_str(), &end) : NAN;
     if (value.empty() || !end || *end != '\0' || !std::isfinite(v) || v < p.Low || v > p.High ||
-        (Integral(p) && v != std::floor(v))) {
-      error = name + " takes " + (Integral(p) ? "a whole number" : "a number") + " from " +
+        (p.Whole && v != std::floor(v))) {
+      error = name + " takes " + (p.Whole ? "a whole number" : "a number") + " from " +
               Text(p.Low) + " to " + Text(p.High);
       return false;
     }
