@@ -31,45 +31,15 @@ import concurrent.futures
 import os
 import re
 import shlex
-import subprocess
 import sys
 import tempfile
 import threading
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "match"))
+from ownership import Gtp  # noqa: E402  (the GTP client over pipes)
+
 RESULT = re.compile(r"RE\[([BW])\+([0-9]+(?:\.[0-9]+)?)\]")
-
-
-class Gtp:
-    """A GTP engine over pipes."""
-
-    def __init__(self, command):
-        self.command = command
-        self.process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                        stderr=subprocess.DEVNULL, text=True, bufsize=1)
-
-    def send(self, line):
-        self.process.stdin.write(line + "\n")
-        self.process.stdin.flush()
-        lines = []
-        while True:
-            text = self.process.stdout.readline()
-            if text == "":
-                raise RuntimeError("%s ended" % self.command[0])
-            text = text.rstrip("\n")
-            if text == "" and lines:
-                break
-            if text or lines:
-                lines.append(text)
-        head = lines[0]
-        return head[0] == "=", "\n".join([head[1:].strip()] + lines[1:]).strip()
-
-    def close(self):
-        try:
-            self.send("quit")
-            self.process.wait(timeout=10)
-        except Exception:
-            self.process.kill()
 
 
 def score(text):
