@@ -21,7 +21,8 @@ TEST(TimePlan, FixedSituations) {
   } cases[] = {
       {{}, {}, 81, -1, -1},                                              // no clock
       {{TimeSystem::Absolute, 60}, {}, 81, 1.5, 2.5},                    // 59 s over 27 moves
-      {{TimeSystem::Absolute, 60}, {0.5, 0, true}, 40, 0.05, 0.05},      // below the margin
+      {{TimeSystem::Absolute, 60}, {0.5, 0, true}, 40, 0.002, 0.004},    // below the margin: a share
+      {{TimeSystem::Absolute, 60}, {2.5, 0, true}, 40, 0.0135, 0.0145},  // reserve spent: 2.5 s / 184
       {{TimeSystem::Absolute, 600}, {600, 0, true}, 361, 4.5, 5.5},      // 599 s over 120 moves
       {{TimeSystem::ByoYomi, 0, 30, 5}, {}, 81, 29, 29},                 // straight into a period
       {{TimeSystem::ByoYomi, 60, 10, 3}, {8, 2, true}, 50, 7, 7},        // 8 s left of this period
@@ -92,6 +93,28 @@ TEST(TimePlan, NoSimulatedGameLosesOnTime) {
           << "system " << c.System.Type << " main " << c.System.MainTime << " board " << c.Points
           << " extension " << extend;
     }
+  }
+}
+
+TEST(TimePlan, SuddenDeathOutlastsAnOpponentThatPlaysOn) {
+  // An opponent that never passes nor resigns keeps the game going long after
+  // the board is settled (a 13x13 game against such a peer reached move 282).
+  // Games of twice as many moves as points: each of ours costs its plan plus
+  // 0.02 s of answering; the empty points fall to a quarter of the board and
+  // stay there.
+  const struct {
+    int Points;
+    double Main;
+  } cases[] = {{81, 20}, {81, 60}, {169, 60}, {169, 120}, {361, 300}};
+  for (const auto [points, main] : cases) {
+    const TimeSystem system{TimeSystem::Absolute, main};
+    ClockState clock{main, 0, true};
+    int survived = 0;
+    for (; survived < points && clock.Seconds > 0; ++survived) {
+      const int empty = std::max(points / 4, points - 2 * survived);
+      clock.Seconds -= PlanMoveSeconds(PlanInput{system, clock, empty, 1.0}) + 0.02;
+    }
+    EXPECT_GE(survived, points) << "board " << points << " main " << main;
   }
 }
 

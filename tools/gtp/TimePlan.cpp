@@ -8,6 +8,8 @@ namespace {
 
 // The shortest search worth starting; the engine still answers in time.
 constexpr double MinimumSeconds = 0.05;
+// The shortest search at all, when sudden death is nearly spent.
+constexpr double ShortestSeconds = 0.002;
 // Kept back in sudden death for each move still to come: what a move costs
 // beyond its search (the answer, the controller, the wire).
 constexpr double PerMoveOverhead = 0.1;
@@ -61,6 +63,11 @@ double PlanMoveSeconds(const PlanInput& in) {
     // Sudden death: the moves to come keep their overhead in reserve.
     const double usable = clock.Seconds - margin - PerMoveOverhead * moves;
     plan = std::min(usable / moves, usable / 4);
+    // With that reserve spent (an opponent playing on long after the board
+    // is settled), a move takes a small share of what is left rather than a
+    // fixed minimum, so the clock runs down by shares instead of a constant.
+    if (plan < MinimumSeconds)
+      return std::clamp(clock.Seconds / (4.0 * in.EmptyPoints + 24), ShortestSeconds, MinimumSeconds);
   }
   return std::max(MinimumSeconds, plan);
 }

@@ -29,8 +29,9 @@ struct PlanInput {
 };
 
 // Seconds of thinking for the next move; never more than the clock allows
-// after the margin, and at least a short minimum. Returns a negative value
-// when the time system sets no limit.
+// after the margin, and at least a short minimum (in sudden death, once the
+// reserve for the moves to come is spent, a small share of what is left).
+// Returns a negative value when the time system sets no limit.
 double PlanMoveSeconds(const PlanInput& in);
 
 // The longest the next move may take when the search asks for more than its
