@@ -181,7 +181,9 @@ const char* CMCSearchPlayer::RunBatches(const CBoard& root, CHashEntry* rootEntr
     UpdateMultipliers(Tree, *rootNode);
     int batch = BatchSize;
     if (PlayoutBudgetOn && targets.Average < BatchSize) batch = targets.Average;
-    Threads.RunThreads(batch);
+    // The first batch always runs whole, so that even a stopped search
+    // chooses from a batch of playouts; later ones end at a stop request.
+    Threads.RunThreads(batch, playouts > 0 ? stopFlag : nullptr);
     playouts += int64_t{threads} * batch;
     PlayoutsLeft -= threads * batch;
     int lap;

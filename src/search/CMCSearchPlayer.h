@@ -68,7 +68,8 @@ class CMCSearchPlayer : public CGoPlayer {
   void Stop() override { Threads.PauseThreads(); }
   // Searches board's position and plays the chosen move on board. Answers the
   // move (0 pass), -1 to resign, or the book's move. flag nonzero skips the
-  // territory-greedy step; *stopFlag ends the search after the running batch.
+  // territory-greedy step; *stopFlag ends the search after its first batch, within
+  // the running batch (each worker finishes its playout).
   int Think(CBoard& board, const TimeControl& timeControl, const tsit& situation, bool flag,
             const std::atomic<bool>* stopFlag) override;
   int ComputeFinalStatus(const CBoard& board, int status[P]) override;

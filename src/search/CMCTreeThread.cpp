@@ -22,7 +22,9 @@ void CMCTreeThread::Run() {
   int state = State.load();
   while (state != Exit) {
     if (Count != 0) {
-      while (Pool->fetch_sub(1, std::memory_order_relaxed) > 0) Playout();
+      while (!(Stop && Stop->load(std::memory_order_relaxed)) &&
+             Pool->fetch_sub(1, std::memory_order_relaxed) > 0)
+        Playout();
     } else {
       while (State.load(std::memory_order_relaxed) == Running) Playout();
     }
@@ -35,7 +37,7 @@ void CMCTreeThread::Run() {
   }
 }
 
-void CThreadSet::StartThreads(int count) {
+void CThreadSet::StartThreads(int count, const std::atomic<bool>* stop) {
   if (count != 0) {
     int idle = 0, running = 0;
     for (int i = 0; i < Count; ++i) {
@@ -54,6 +56,7 @@ void CThreadSet::StartThreads(int count) {
     if (t.State.load() != CMCTreeThread::Idle) continue;
     t.State.store(CMCTreeThread::Running);
     t.Count = count;
+    t.Stop = stop;
     t.ResumeEvent.Set();
   }
 }
@@ -73,8 +76,8 @@ void CThreadSet::PauseThreads() {
     if (stopping[i]) Threads[i]->IdleEvent.Wait();
 }
 
-void CThreadSet::RunThreads(int count) {
-  StartThreads(count);
+void CThreadSet::RunThreads(int count, const std::atomic<bool>* stop) {
+  StartThreads(count, stop);
   PauseThreads();
 }
 

@@ -43,6 +43,9 @@ class CMCTreeThread : public kairo::CThread {
   int Count = 0;
   // The playouts of the run left to draw, shared by the threads of the set.
   std::atomic<int>* Pool = nullptr;
+  // A counted run ends early once this flag is set (the host's stop request),
+  // so that a stop does not wait for the rest of the batch. Written like Count.
+  const std::atomic<bool>* Stop = nullptr;
 
  protected:
   void Run() override;
@@ -69,15 +72,16 @@ class CThreadSet {
   // Lets every idle thread run (0: until paused); with a count, the threads
   // started perform count playouts each in all, drawn from a shared pool.
   // The pool is refilled only when no thread is running.
-  void StartThreads(int count);
+  // A counted run also ends once *stop is set (nullptr: never).
+  void StartThreads(int count, const std::atomic<bool>* stop = nullptr);
   // Stops every running thread and waits until it is idle.
   void PauseThreads();
   // Pauses, then gives every thread a copy of board as its root, with the
   // first-play codes cleared for the descents' AMAF statistics.
   void SetRoot(const CBoard& board);
   // The threads perform count playouts per thread in all; returns when all
-  // are idle.
-  void RunThreads(int count);
+  // are idle; sooner once *stop is set.
+  void RunThreads(int count, const std::atomic<bool>* stop = nullptr);
   // Reseeds every thread's playout policy with SeedBase + its index.
   void SeedPolicies();
 

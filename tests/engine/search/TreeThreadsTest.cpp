@@ -1,8 +1,11 @@
-// The worker threads: exact playout counts, and the start/pause/root/count
-// handshake repeated many times without a deadlock or a leak.
+// The worker threads: exact playout counts, a run cut short by the stop flag,
+// and the start/pause/root/count handshake repeated many times without a
+// deadlock or a leak.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include "search/CMCTree.h"
 #include "search/CMCTreeThread.h"
@@ -44,6 +47,38 @@ TEST(TreeThreads, RunThreadsPerformsCountPlayoutsPerThreadInAll) {
     EXPECT_TRUE(faults.empty()) << count << " threads: " << faults.front();
     EXPECT_GT(checker.NodesChecked(), 1);
   }
+}
+
+TEST(TreeThreads, StopFlagEndsACountedRunEarly) {
+  auto tree = std::make_unique<CMCTree>();
+  tree->Clear(200000);
+  auto owned = std::make_unique<OwnedBoard>();
+  CThreadSet threads(tree.get());
+  threads.SetThreadCount(2);
+  tree->NewGeneration();
+  tree->Collect();
+  MakeRoot(*tree, owned->board);
+  threads.SetRoot(owned->board);
+  // Set before the run: no playout at all.
+  std::atomic<bool> stop{true};
+  threads.RunThreads(1000000, &stop);
+  EXPECT_EQ(RootGames(*tree, owned->board), 0);
+  // Set during a run far too long to finish: it returns soon after.
+  stop = false;
+  const CHashEntry* root = tree->Lookup(owned->board);
+  ASSERT_NE(root, nullptr);
+  std::thread stopper([&] {
+    while (root->Games.load() < 200) std::this_thread::yield();
+    stop = true;
+  });
+  threads.RunThreads(1000000, &stop);
+  stopper.join();
+  const int games = RootGames(*tree, owned->board);
+  EXPECT_GE(games, 200);
+  EXPECT_LT(games, 2000000);
+  // Without the flag a run performs its whole count again.
+  threads.RunThreads(50);
+  EXPECT_EQ(RootGames(*tree, owned->board), games + 100);
 }
 
 TEST(TreeThreads, ThreadCountsAreClamped) {
