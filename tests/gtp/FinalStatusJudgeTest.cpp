@@ -120,7 +120,7 @@ TEST(FinalStatusJudge, SekiWithoutEyesLivesAndCountsForNobody) {
 
 // Fights that the playouts alone leave open: inner strings walled in by the
 // other colour's living groups. GNU Go takes off the same stones (none in
-// the seki) and counts the seki as here; in the race it also leaves the two
+// the seki) and counts the first seki as here; in the race it also leaves the two
 // liberties Black has yet to fill as dame, where this count gives Black the
 // area once White's stones come off.
 TEST(FinalStatusJudge, CapturingRaceAndSekiWithEyes) {
@@ -156,6 +156,21 @@ TEST(FinalStatusJudge, CapturingRaceAndSekiWithEyes) {
        {"C9", "A9", "E9"},
        2 * (36 - 12),
        2 * (53 - 27)},
+      // Black's G1-J6 (liberties J1 and J5) and White's H2-J4 (J3 and J5)
+      // share J5, and Black's J2 (J1 and J3) shares J3 with White: neither
+      // side may fill J3 or J5. Black may fill J1 safely, joining J2, and
+      // the seki stands; J1 is its eye. GNU Go lists the same stones in
+      // seki and none dead.
+      {"seki with a liberty one side may fill",
+       {". . . . . . . . .", ". . . . . . . . .", ". . . . . O O O O", ". . . . . O O # #",
+        ". . . . . O # # .", ". . . . . O # O O", ". . . . . O # O .", ". . . . . O # O #",
+        ". . . . . O # # ."},
+       {},
+       {"G1", "H2", "J2", "J4"},
+       {"G1", "H6", "H2", "J4", "J2"},
+       {"J1", "J3", "J5"},
+       -2 * 53,
+       2 * (11 - 68)},
   };
   for (const Case& c : cases) {
     const std::vector<const char*>& r = c.rows;

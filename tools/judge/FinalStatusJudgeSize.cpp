@@ -48,6 +48,11 @@ constexpr int ReadingDepth = 24;
 constexpr int MostClosedGap = 8;
 // The largest eye of a group in seki: a larger region is territory.
 constexpr int MostSekiEye = 3;
+// A seki read out: the most liberties of each of its strings, its strings,
+// and the liberties of them all.
+constexpr int MostSekiLiberties = 4;
+constexpr int MostSekiStrings = 6;
+constexpr int MostSekiArea = 8;
 
 double DefaultSeconds() { return N == 19 ? 1.0 : N == 13 ? 0.5 : 0.2; }
 
@@ -267,6 +272,59 @@ int CFinalStatusJudge::Fight(const CBoard& b, int target, int toMove) {
   return Solve(0, 0);
 }
 
+void CFinalStatusJudge::Liberties(const CBoard& b, int s, std::vector<int>& out) const {
+  out.clear();
+  for (int p : Members[s])
+    for (int d : Dir4)
+      if (b.tBoard[p + d] == EMPTY && std::find(out.begin(), out.end(), p + d) == out.end())
+        out.push_back(p + d);
+}
+
+bool CFinalStatusJudge::SekiByReading(const CBoard& b, int p, std::vector<int>& forced) {
+  // The strings around p, which neither side may fill without self-atari,
+  // and in turn the other colour's strings short of liberties next to them:
+  // a fight closed in by strings with more liberties. When every string of
+  // it stands whoever attacks first (its liberties the only moves), it is a
+  // seki, though some of its liberties may be filled safely (a string that
+  // connects to a neighbour).
+  const int* t = b.tBoard;
+  std::vector<int> cluster, libs;
+  for (int d : Dir4)
+    if ((t[p + d] == BLACK || t[p + d] == WHITE) &&
+        std::find(cluster.begin(), cluster.end(), StringOf[p + d]) == cluster.end())
+      cluster.push_back(StringOf[p + d]);
+  Area.clear();
+  for (size_t i = 0; i < cluster.size(); ++i) {
+    const int s = cluster[i];
+    Liberties(b, s, libs);
+    if (forced[s] >= 0 || libs.size() > static_cast<size_t>(MostSekiLiberties)) return false;
+    for (int q : libs)
+      if (std::find(Area.begin(), Area.end(), q) == Area.end()) Area.push_back(q);
+    const int c = t[Members[s][0]];
+    for (int m : Members[s])
+      for (int d : Dir4) {
+        if (t[m + d] != Opponent(c)) continue;
+        const int y = StringOf[m + d];
+        if (std::find(cluster.begin(), cluster.end(), y) != cluster.end()) continue;
+        Liberties(b, y, libs);
+        if (libs.size() > static_cast<size_t>(MostSekiLiberties)) continue;  // closes it in
+        cluster.push_back(y);
+      }
+    if (cluster.size() > static_cast<size_t>(MostSekiStrings) ||
+        Area.size() > static_cast<size_t>(MostSekiArea))
+      return false;
+  }
+  for (int s : cluster) {
+    const int c = t[Members[s][0]];
+    if (Fight(b, Members[s][0], Opponent(c) - 1) != 0) return false;
+  }
+  for (int s : cluster) {
+    InSeki[s] = 1;
+    forced[s] = 1;
+  }
+  return true;
+}
+
 void CFinalStatusJudge::SettleEnclosed(const CBoard& b, std::vector<int>& forced) {
   // An area of at most MostAreaPoints points (empty points and stones of the
   // other colour) that strings of one colour enclose, those strings having
@@ -411,7 +469,11 @@ void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Option
         (c == BLACK ? black : white) = true;
       }
     }
-    if (read || !black || !white) continue;
+    if (read) continue;
+    if (!black || !white) {
+      SekiByReading(b, p, forced);
+      continue;
+    }
     for (int d : Dir4) {
       const int c = b.tBoard[p + d];
       if ((c == BLACK || c == WHITE) && InSeki[StringOf[p + d]]) forced[StringOf[p + d]] = 1;

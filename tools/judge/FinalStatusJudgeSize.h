@@ -36,6 +36,8 @@ class CFinalStatusJudge {
   bool PlayOut(const CBoard& start, int firstSide, int seed, double deadline,
                std::vector<char>& survived);
 
+  void Liberties(const CBoard& b, int s, std::vector<int>& out) const;
+  bool SekiByReading(const CBoard& b, int p, std::vector<int>& forced);
   void SettleEnclosed(const CBoard& b, std::vector<int>& forced);
   int Fight(const CBoard& b, int target, int toMove);
   int Solve(int depth, int passes);
