@@ -171,6 +171,21 @@ TEST(FinalStatusJudge, CapturingRaceAndSekiWithEyes) {
        {"J1", "J3", "J5"},
        -2 * 53,
        2 * (11 - 68)},
+      // Black's corner group (liberties A4, B3, C1) encloses White's A2-A3
+      // (A1, A4, B3) and B1 (A1, C1): Black lives whoever moves first, and
+      // cannot capture White either, though each of B3 and C1 may be
+      // filled once. A seki; A1 is White's eye. GNU Go lists the same
+      // stones in seki and none dead.
+      {"seki inside an enclosed corner",
+       {". . . . . . . . .", ". . . . . . . . .", "O O O O . . . . .", "# # # O . . . . .",
+        "# # O O . . . . .", ". # # O . . . . .", "O . # O O . . . .", "O # # # O . . . .",
+        ". O . # O . . . ."},
+       {},
+       {"A2", "B1", "B2"},
+       {"A2", "B1", "B2", "A6"},
+       {"A1", "A4", "B3", "C1"},
+       -2 * 50,
+       2 * (12 - 66)},
   };
   for (const Case& c : cases) {
     const std::vector<const char*>& r = c.rows;

@@ -281,45 +281,40 @@ void CFinalStatusJudge::Liberties(const CBoard& b, int s, std::vector<int>& out)
 }
 
 bool CFinalStatusJudge::SekiByReading(const CBoard& b, int p, std::vector<int>& forced) {
-  // The strings around p, which neither side may fill without self-atari,
-  // and in turn the other colour's strings short of liberties next to them:
-  // a fight closed in by strings with more liberties. When every string of
-  // it stands whoever attacks first (its liberties the only moves), it is a
-  // seki, though some of its liberties may be filled safely (a string that
-  // connects to a neighbour).
+  // The strings around p and their liberties, then in turn every string
+  // next to one of those liberties and its own: a fight shut in, which no
+  // move elsewhere changes. Each string must be short of liberties. When
+  // every string of it stands whoever attacks first (its liberties the only
+  // moves), it is a seki, though some of its liberties may be filled safely
+  // (a string that joins a neighbour).
   const int* t = b.tBoard;
   std::vector<int> cluster, libs;
-  for (int d : Dir4)
-    if ((t[p + d] == BLACK || t[p + d] == WHITE) &&
-        std::find(cluster.begin(), cluster.end(), StringOf[p + d]) == cluster.end())
-      cluster.push_back(StringOf[p + d]);
-  Area.clear();
-  for (size_t i = 0; i < cluster.size(); ++i) {
-    const int s = cluster[i];
+  auto add = [&](int s) {
+    if (std::find(cluster.begin(), cluster.end(), s) != cluster.end()) return true;
     Liberties(b, s, libs);
     if (forced[s] >= 0 || libs.size() > static_cast<size_t>(MostSekiLiberties)) return false;
+    cluster.push_back(s);
     for (int q : libs)
       if (std::find(Area.begin(), Area.end(), q) == Area.end()) Area.push_back(q);
-    const int c = t[Members[s][0]];
-    for (int m : Members[s])
-      for (int d : Dir4) {
-        if (t[m + d] != Opponent(c)) continue;
-        const int y = StringOf[m + d];
-        if (std::find(cluster.begin(), cluster.end(), y) != cluster.end()) continue;
-        Liberties(b, y, libs);
-        if (libs.size() > static_cast<size_t>(MostSekiLiberties)) continue;  // closes it in
-        cluster.push_back(y);
-      }
-    if (cluster.size() > static_cast<size_t>(MostSekiStrings) ||
-        Area.size() > static_cast<size_t>(MostSekiArea))
-      return false;
-  }
+    return cluster.size() <= static_cast<size_t>(MostSekiStrings) &&
+           Area.size() <= static_cast<size_t>(MostSekiArea);
+  };
+  Area.clear();
+  for (int d : Dir4)
+    if ((t[p + d] == BLACK || t[p + d] == WHITE) && !add(StringOf[p + d])) return false;
+  for (size_t i = 0; i < Area.size(); ++i)
+    for (int d : Dir4)
+      if ((t[Area[i] + d] == BLACK || t[Area[i] + d] == WHITE) && !add(StringOf[Area[i] + d]))
+        return false;
+  bool black = false, white = false;
   for (int s : cluster) {
     const int c = t[Members[s][0]];
+    (c == BLACK ? black : white) = true;
     if (Fight(b, Members[s][0], Opponent(c) - 1) != 0) return false;
   }
+  if (!black || !white) return false;
   for (int s : cluster) {
-    InSeki[s] = 1;
+    InSeki[s] = ReadSeki[s] = 1;
     forced[s] = 1;
   }
   return true;
@@ -394,6 +389,20 @@ void CFinalStatusJudge::SettleEnclosed(const CBoard& b, std::vector<int>& forced
       if (verdict == 0)
         for (int q : Area)
           if (t[q] == Opponent(c)) forced[StringOf[q]] = 1;
+      if (verdict == 1) {
+        // The enclosing strings live; a string inside that they cannot
+        // capture, moving first, lives with them in seki.
+        const std::vector<int> inside = Area;
+        for (int q : inside) {
+          if (t[q] != Opponent(c) || forced[StringOf[q]] >= 0) continue;
+          Area = inside;
+          if (Fight(b, q, defender) != 0) continue;
+          forced[StringOf[q]] = 1;
+          InSeki[StringOf[q]] = ReadSeki[StringOf[q]] = 1;
+          for (int k : enclosing) InSeki[k] = ReadSeki[k] = 1;
+        }
+        Area = inside;
+      }
     }
   }
 }
@@ -452,10 +461,11 @@ void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Option
   std::vector<char> alive(Members.size(), 0);
   for (int s = 0; s < static_cast<int>(Members.size()); ++s) alive[s] = StringShare(s) >= 0.5;
   std::vector<int> forced(Members.size(), -1);
+  InSeki.assign(Members.size(), 0);
+  ReadSeki.assign(Members.size(), 0);
   SettleEnclosed(b, forced);
   // Strings of both colours in seki around a point that neither may fill
   // live, whatever the playouts (which fill such points) say.
-  InSeki.assign(Members.size(), 0);
   for (int p = 0; p < P; ++p) {
     if (!OnBoard(p) || b.tBoard[p] != EMPTY || !SekiPoint(b, p)) continue;
     bool read = false, black = false, white = false;
@@ -632,6 +642,8 @@ void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Option
   std::vector<char> sekiString(Members.size(), 0);
   for (int p = 0; p < P; ++p)
     if (seki[p]) sekiString[StringOf[p]] = 1;
+  for (int s = 0; s < static_cast<int>(Members.size()); ++s)
+    if (ReadSeki[s] && alive[s]) sekiString[s] = 1;
   if (!options.AreaScoring) {
     // An eye: a region that strings in seki border, and no other string.
     std::vector<char> sekiRegion(regions, 0), otherRegion(regions, 0);

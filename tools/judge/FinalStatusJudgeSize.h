@@ -52,6 +52,7 @@ class CFinalStatusJudge {
   std::vector<std::vector<int>> Members;        // stones per string
   std::vector<int> Unclear;                     // strings the playouts leave unclear
   std::vector<char> InSeki;                     // per string: in seki
+  std::vector<char> ReadSeki;                   // per string: in a seki found by reading
   std::vector<int> Near;                        // the play-outs' moves: points near them
   // The reading: a board per depth, the area's points, the string it is
   // about, positions read and their results.
