@@ -120,7 +120,7 @@ TEST(FinalStatusJudge, SekiWithoutEyesLivesAndCountsForNobody) {
 
 // Fights that the playouts alone leave open: inner strings walled in by the
 // other colour's living groups. GNU Go takes off the same stones (none in
-// the seki) and counts the seki as here; in the race it also leaves the two
+// the seki) and counts the first seki as here; in the race it also leaves the two
 // liberties Black has yet to fill as dame, where this count gives Black the
 // area once White's stones come off.
 TEST(FinalStatusJudge, CapturingRaceAndSekiWithEyes) {
@@ -156,6 +156,36 @@ TEST(FinalStatusJudge, CapturingRaceAndSekiWithEyes) {
        {"C9", "A9", "E9"},
        2 * (36 - 12),
        2 * (53 - 27)},
+      // Black's G1-J6 (liberties J1 and J5) and White's H2-J4 (J3 and J5)
+      // share J5, and Black's J2 (J1 and J3) shares J3 with White: neither
+      // side may fill J3 or J5. Black may fill J1 safely, joining J2, and
+      // the seki stands; J1 is its eye. GNU Go lists the same stones in
+      // seki and none dead.
+      {"seki with a liberty one side may fill",
+       {". . . . . . . . .", ". . . . . . . . .", ". . . . . O O O O", ". . . . . O O # #",
+        ". . . . . O # # .", ". . . . . O # O O", ". . . . . O # O .", ". . . . . O # O #",
+        ". . . . . O # # ."},
+       {},
+       {"G1", "H2", "J2", "J4"},
+       {"G1", "H6", "H2", "J4", "J2"},
+       {"J1", "J3", "J5"},
+       -2 * 53,
+       2 * (11 - 68)},
+      // Black's corner group (liberties A4, B3, C1) encloses White's A2-A3
+      // (A1, A4, B3) and B1 (A1, C1): Black lives whoever moves first, and
+      // cannot capture White either, though each of B3 and C1 may be
+      // filled once. A seki; A1 is White's eye. GNU Go lists the same
+      // stones in seki and none dead.
+      {"seki inside an enclosed corner",
+       {". . . . . . . . .", ". . . . . . . . .", "O O O O . . . . .", "# # # O . . . . .",
+        "# # O O . . . . .", ". # # O . . . . .", "O . # O O . . . .", "O # # # O . . . .",
+        ". O . # O . . . ."},
+       {},
+       {"A2", "B1", "B2"},
+       {"A2", "B1", "B2", "A6"},
+       {"A1", "A4", "B3", "C1"},
+       -2 * 50,
+       2 * (12 - 66)},
   };
   for (const Case& c : cases) {
     const std::vector<const char*>& r = c.rows;

@@ -48,6 +48,11 @@ constexpr int ReadingDepth = 24;
 constexpr int MostClosedGap = 8;
 // The largest eye of a group in seki: a larger region is territory.
 constexpr int MostSekiEye = 3;
+// A seki read out: the most liberties of each of its strings, its strings,
+// and the liberties of them all.
+constexpr int MostSekiLiberties = 4;
+constexpr int MostSekiStrings = 6;
+constexpr int MostSekiArea = 8;
 
 double DefaultSeconds() { return N == 19 ? 1.0 : N == 13 ? 0.5 : 0.2; }
 
@@ -267,6 +272,54 @@ int CFinalStatusJudge::Fight(const CBoard& b, int target, int toMove) {
   return Solve(0, 0);
 }
 
+void CFinalStatusJudge::Liberties(const CBoard& b, int s, std::vector<int>& out) const {
+  out.clear();
+  for (int p : Members[s])
+    for (int d : Dir4)
+      if (b.tBoard[p + d] == EMPTY && std::find(out.begin(), out.end(), p + d) == out.end())
+        out.push_back(p + d);
+}
+
+bool CFinalStatusJudge::SekiByReading(const CBoard& b, int p, std::vector<int>& forced) {
+  // The strings around p and their liberties, then in turn every string
+  // next to one of those liberties and its own: a fight shut in, which no
+  // move elsewhere changes. Each string must be short of liberties. When
+  // every string of it stands whoever attacks first (its liberties the only
+  // moves), it is a seki, though some of its liberties may be filled safely
+  // (a string that joins a neighbour).
+  const int* t = b.tBoard;
+  std::vector<int> cluster, libs;
+  auto add = [&](int s) {
+    if (std::find(cluster.begin(), cluster.end(), s) != cluster.end()) return true;
+    Liberties(b, s, libs);
+    if (forced[s] >= 0 || libs.size() > static_cast<size_t>(MostSekiLiberties)) return false;
+    cluster.push_back(s);
+    for (int q : libs)
+      if (std::find(Area.begin(), Area.end(), q) == Area.end()) Area.push_back(q);
+    return cluster.size() <= static_cast<size_t>(MostSekiStrings) &&
+           Area.size() <= static_cast<size_t>(MostSekiArea);
+  };
+  Area.clear();
+  for (int d : Dir4)
+    if ((t[p + d] == BLACK || t[p + d] == WHITE) && !add(StringOf[p + d])) return false;
+  for (size_t i = 0; i < Area.size(); ++i)
+    for (int d : Dir4)
+      if ((t[Area[i] + d] == BLACK || t[Area[i] + d] == WHITE) && !add(StringOf[Area[i] + d]))
+        return false;
+  bool black = false, white = false;
+  for (int s : cluster) {
+    const int c = t[Members[s][0]];
+    (c == BLACK ? black : white) = true;
+    if (Fight(b, Members[s][0], Opponent(c) - 1) != 0) return false;
+  }
+  if (!black || !white) return false;
+  for (int s : cluster) {
+    InSeki[s] = ReadSeki[s] = 1;
+    forced[s] = 1;
+  }
+  return true;
+}
+
 void CFinalStatusJudge::SettleEnclosed(const CBoard& b, std::vector<int>& forced) {
   // An area of at most MostAreaPoints points (empty points and stones of the
   // other colour) that strings of one colour enclose, those strings having
@@ -336,6 +389,20 @@ void CFinalStatusJudge::SettleEnclosed(const CBoard& b, std::vector<int>& forced
       if (verdict == 0)
         for (int q : Area)
           if (t[q] == Opponent(c)) forced[StringOf[q]] = 1;
+      if (verdict == 1) {
+        // The enclosing strings live; a string inside that they cannot
+        // capture, moving first, lives with them in seki.
+        const std::vector<int> inside = Area;
+        for (int q : inside) {
+          if (t[q] != Opponent(c) || forced[StringOf[q]] >= 0) continue;
+          Area = inside;
+          if (Fight(b, q, defender) != 0) continue;
+          forced[StringOf[q]] = 1;
+          InSeki[StringOf[q]] = ReadSeki[StringOf[q]] = 1;
+          for (int k : enclosing) InSeki[k] = ReadSeki[k] = 1;
+        }
+        Area = inside;
+      }
     }
   }
 }
@@ -394,10 +461,11 @@ void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Option
   std::vector<char> alive(Members.size(), 0);
   for (int s = 0; s < static_cast<int>(Members.size()); ++s) alive[s] = StringShare(s) >= 0.5;
   std::vector<int> forced(Members.size(), -1);
+  InSeki.assign(Members.size(), 0);
+  ReadSeki.assign(Members.size(), 0);
   SettleEnclosed(b, forced);
   // Strings of both colours in seki around a point that neither may fill
   // live, whatever the playouts (which fill such points) say.
-  InSeki.assign(Members.size(), 0);
   for (int p = 0; p < P; ++p) {
     if (!OnBoard(p) || b.tBoard[p] != EMPTY || !SekiPoint(b, p)) continue;
     bool read = false, black = false, white = false;
@@ -411,7 +479,11 @@ void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Option
         (c == BLACK ? black : white) = true;
       }
     }
-    if (read || !black || !white) continue;
+    if (read) continue;
+    if (!black || !white) {
+      SekiByReading(b, p, forced);
+      continue;
+    }
     for (int d : Dir4) {
       const int c = b.tBoard[p + d];
       if ((c == BLACK || c == WHITE) && InSeki[StringOf[p + d]]) forced[StringOf[p + d]] = 1;
@@ -570,6 +642,8 @@ void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Option
   std::vector<char> sekiString(Members.size(), 0);
   for (int p = 0; p < P; ++p)
     if (seki[p]) sekiString[StringOf[p]] = 1;
+  for (int s = 0; s < static_cast<int>(Members.size()); ++s)
+    if (ReadSeki[s] && alive[s]) sekiString[s] = 1;
   if (!options.AreaScoring) {
     // An eye: a region that strings in seki border, and no other string.
     std::vector<char> sekiRegion(regions, 0), otherRegion(regions, 0);

@@ -36,6 +36,8 @@ class CFinalStatusJudge {
   bool PlayOut(const CBoard& start, int firstSide, int seed, double deadline,
                std::vector<char>& survived);
 
+  void Liberties(const CBoard& b, int s, std::vector<int>& out) const;
+  bool SekiByReading(const CBoard& b, int p, std::vector<int>& forced);
   void SettleEnclosed(const CBoard& b, std::vector<int>& forced);
   int Fight(const CBoard& b, int target, int toMove);
   int Solve(int depth, int passes);
@@ -50,6 +52,7 @@ class CFinalStatusJudge {
   std::vector<std::vector<int>> Members;        // stones per string
   std::vector<int> Unclear;                     // strings the playouts leave unclear
   std::vector<char> InSeki;                     // per string: in seki
+  std::vector<char> ReadSeki;                   // per string: in a seki found by reading
   std::vector<int> Near;                        // the play-outs' moves: points near them
   // The reading: a board per depth, the area's points, the string it is
   // about, positions read and their results.

@@ -21,7 +21,8 @@ the record's) by class:
 
 each split by whether the engine names the record's winner. --lines takes the
 games from `kairo final-status --list` output (its "line N:" rows) instead of
-the first COUNT counted games; --out writes one row per game.
+the first COUNT counted games; --out writes one row per game. It also counts
+the misses where one side sees a seki that the other takes off as dead.
 
     taskset -c 6-8 python3 tools/judge/gnugo_oracle.py -j 3 \\
         --engine "build/release/tools/kairo gtp" ../shared/data/sgf19/train-01.sgf
@@ -80,14 +81,17 @@ class Worker(threading.local):
 
 
 def judge(engine, sgf):
+    """(score, dead stones, stones in seki) of the engine on the game."""
     ok, answer = engine.send("loadsgf " + sgf)
     if not ok:
-        return None, None
+        return None, None, None
     ok, text = engine.send("final_score")
     total = score(text) if ok else None
     ok, text = engine.send("final_status_list dead")
     dead = frozenset(text.split()) if ok else None
-    return total, dead
+    ok, text = engine.send("final_status_list seki")
+    seki = frozenset(text.split()) if ok else frozenset()
+    return total, dead, seki
 
 
 def classify(row):
@@ -146,11 +150,13 @@ def main():
         with open(sgf, "w") as f:
             f.write(text)
         start = time.process_time()
-        gnugo, gnugo_dead = judge(worker.engines[0], sgf)
-        ours, ours_dead = judge(worker.engines[1], sgf) if engine_command else (None, None)
+        gnugo, gnugo_dead, gnugo_seki = judge(worker.engines[0], sgf)
+        ours, ours_dead, ours_seki = (judge(worker.engines[1], sgf) if engine_command
+                                      else (None, None, None))
         os.unlink(sgf)
         return {"line": number, "recorded": recorded, "gnugo": gnugo, "gnugo_dead": gnugo_dead,
-                "ours": ours, "ours_dead": ours_dead}
+                "gnugo_seki": gnugo_seki, "ours": ours, "ours_dead": ours_dead,
+                "ours_seki": ours_seki}
 
     start = time.time()
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
@@ -190,6 +196,18 @@ def main():
                      "all differ, other dead"):
             games_, wrong = classes.get(name, [0, 0])
             print("  %-24s %4d (%d)" % (name, games_, wrong))
+        # Seki seen by one side only: stones the engine takes off that GNU Go
+        # leaves in seki, and stones in the engine's seki that GNU Go takes off.
+        def seki_split(r):
+            ours_dead, ours_seki = r["ours_dead"] or frozenset(), r["ours_seki"] or frozenset()
+            gnugo_dead, gnugo_seki = r["gnugo_dead"] or frozenset(), r["gnugo_seki"] or frozenset()
+            return ours_dead & gnugo_seki, ours_seki & gnugo_dead
+        missed = [r for r in rows if r["ours"] != r["recorded"]]
+        print("misses where the engine takes off stones GNU Go leaves in seki: %d (GNU Go "
+              "counts as the record in %d); where it leaves in seki stones GNU Go takes off: %d" %
+              (sum(bool(seki_split(r)[0]) for r in missed),
+               sum(bool(seki_split(r)[0]) and r["gnugo"] == r["recorded"] for r in missed),
+               sum(bool(seki_split(r)[1]) for r in missed)))
         both = sum(r["ours"] != r["recorded"] and r["gnugo"] != r["recorded"] for r in rows)
         print("misses of both: %d; of GNU Go alone: %d" %
               (both, sum(r["ours"] == r["recorded"] and r["gnugo"] != r["recorded"] for r in rows)))
@@ -200,9 +218,12 @@ def main():
                 if engine_command:
                     only_ours = sorted((r["ours_dead"] or frozenset()) - (r["gnugo_dead"] or frozenset()))
                     only_gnugo = sorted((r["gnugo_dead"] or frozenset()) - (r["ours_dead"] or frozenset()))
-                    extra = " %s ours-only:%s gnugo-only:%s" % (
+                    dead_seki, seki_dead = seki_split(r)
+                    extra = (" %s ours-only:%s gnugo-only:%s ours-dead-gnugo-seki:%s"
+                             " ours-seki-gnugo-dead:%s") % (
                         r.get("class", "exact").replace(" ", "_").replace(",", ""),
-                        ",".join(only_ours), ",".join(only_gnugo))
+                        ",".join(only_ours), ",".join(only_gnugo), ",".join(sorted(dead_seki)),
+                        ",".join(sorted(seki_dead)))
                 f.write("%d %+.1f %+.1f %s%s\n" % (
                     r["line"], r["recorded"] / 2, r["gnugo"] / 2,
                     "%+.1f" % (r["ours"] / 2) if r["ours"] is not None else "-", extra))
