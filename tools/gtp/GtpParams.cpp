@@ -59,6 +59,12 @@ const Param Params[] = {
     {"prior_weight", 0, 100, "weight of the move priors in the selection (0: the size's own)",
      [](const Options& o) { return o.Search.PriorWeight; },
      [](Options& o, double v) { o.Search.PriorWeight = v; }},
+    {"exploration_weight", 0, 10, "weight of the exploration term in the selection (0: the size's own)",
+     [](const Options& o) { return o.Search.ExplorationWeight; },
+     [](Options& o, double v) { o.Search.ExplorationWeight = v; }},
+    {"amaf_weight", 0, 1000, "weight of the all-moves-as-first bonus in the selection (0: the size's own)",
+     [](const Options& o) { return o.Search.AMAFBonusWeight; },
+     [](Options& o, double v) { o.Search.AMAFBonusWeight = v; }},
 };
 
 std::string Text(double v) {

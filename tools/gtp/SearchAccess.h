@@ -72,6 +72,8 @@ struct SearchOverrides {
   int WideningStart = 0;      // games of the first widening step, and its length
   double WideningGrowth = 0;  // growth factor of the widening step
   double PriorWeight = 0;     // weight of the priors in the selection
+  double ExplorationWeight = 0;  // weight of the exploration term
+  double AMAFBonusWeight = 0;    // weight of the all-moves-as-first bonus
 };
 // Applies overrides to the search of every size build; between searches
 // only (nodes made before keep their widening schedule).

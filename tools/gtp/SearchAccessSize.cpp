@@ -92,6 +92,9 @@ void GtpSetSearchOverrides(const kairo::gtp::SearchOverrides& o) {
   set(tree.WideningStart, o.WideningStart > 0 ? o.WideningStart : own.WideningStart);
   set(tree.WideningGrowth, o.WideningGrowth > 0 ? static_cast<float>(o.WideningGrowth) : own.WideningGrowth);
   set(tree.PriorWeight, o.PriorWeight > 0 ? static_cast<float>(o.PriorWeight) : own.PriorWeight);
+  set(tree.ExplorationWeight,
+      o.ExplorationWeight > 0 ? static_cast<float>(o.ExplorationWeight) : own.ExplorationWeight);
+  set(tree.AMAFBonusWeight, o.AMAFBonusWeight > 0 ? static_cast<float>(o.AMAFBonusWeight) : own.AMAFBonusWeight);
 }
 
 void GtpSetKomiOffset(int halfPoints) {
