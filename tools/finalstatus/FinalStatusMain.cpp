@@ -11,7 +11,8 @@
 // margin and the distribution of the differences, and the judge's time per
 // position; --list also prints every game where the judge disagrees with the
 // record, --show the disagreement's final position with the judge's status
-// of every point. --jobs J shares the games out to J processes.
+// of every point. --jobs J shares the games out to J processes; the games
+// judged are the same for any J.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -79,32 +80,36 @@ struct GameLine {
   double Seconds = 0, Processor = 0;
 };
 
-// Judges the counted games of lines [first, ...) with line % jobs == part,
-// up to count of them; writes one line per game to out (and the listings to
-// stdout).
+// Judges every jobs-th of the first count counted games from line first on
+// (those whose index among them is part modulo jobs), so that the games are
+// the same for any number of jobs; writes one line per game to out (and the
+// listings to stdout). Every part reads and replays all the counted games to
+// number them alike; part 0 alone counts the lines and games left out.
 int JudgeGames(const char* file, int count, int first, int part, int jobs, bool list, bool show,
                bool area, std::FILE* out, int& unreplayed, int& skipped) {
   std::ifstream in(file);
   if (!in) return -1;
   KR_Initialize();
   std::string line, error;
-  int games = 0;
+  int games = 0, counted = 0;
   kairo::judge::Options options;
   options.AreaScoring = area;
-  for (int lineNumber = 0; games < count && std::getline(in, line); ++lineNumber) {
-    if (lineNumber < first || lineNumber % jobs != part) continue;
+  for (int lineNumber = 0; counted < count && std::getline(in, line); ++lineNumber) {
+    if (lineNumber < first) continue;
     std::vector<kairo::sgf::Game> parsed;
     if (!kairo::sgf::ParseCollection(line, parsed, error)) {
-      ++skipped;
+      skipped += part == 0;
       continue;
     }
     for (const kairo::sgf::Game& game : parsed) {
+      if (counted >= count) break;
       int recorded = 0;
       if (!kairo::finalstatus::CountedResult(game.Result, recorded)) continue;
       if (!kairo::finalstatus::ReplayThroughExports(game, error)) {
-        ++unreplayed;
+        unreplayed += part == 0;
         continue;
       }
+      if (counted++ % jobs != part) continue;
       kairo::judge::Verdict verdict;
       if (!kairo::judge::JudgeCurrentGame(options, verdict)) continue;
       ++games;
@@ -168,8 +173,8 @@ int FinalStatusMain(int argc, char** argv) {
     std::fprintf(stderr, "cannot read %s\n", args[0]);
     return 1;
   }
-  // Each process takes every jobs-th line and its share of the count; the
-  // games come back as text lines through a pipe each.
+  // Each process takes every jobs-th counted game; the games come back as
+  // text lines through a pipe each.
   std::vector<std::FILE*> pipes;
   std::vector<pid_t> children;
   std::fflush(stdout);
@@ -182,8 +187,7 @@ int FinalStatusMain(int argc, char** argv) {
       close(fds[0]);
       std::FILE* out = fdopen(fds[1], "w");
       int unreplayed = 0, skipped = 0;
-      const int share = count / jobs + (part < count % jobs ? 1 : 0);
-      JudgeGames(args[0], share, first, part, jobs, list, show, area, out, unreplayed, skipped);
+      JudgeGames(args[0], count, first, part, jobs, list, show, area, out, unreplayed, skipped);
       std::fprintf(out, "end %d %d\n", unreplayed, skipped);
       std::fclose(out);
       std::fflush(stdout);
