@@ -404,8 +404,11 @@ bool CGtpEngine::CmdFinalScore(const Args&, std::string& r) {
 
 bool CGtpEngine::CmdFinalStatusList(const Args& a, std::string& r) {
   // alive, dead and seki as GTP has them; dame (empty points neither side
-  // claims) and unfinished (boundary points that still need a move) too.
-  static const char* const kinds[] = {"alive", "dead", "seki", "dame", "unfinished"};
+  // claims), unfinished (boundary points that still need a move) and each
+  // side's territory (empty points it counts) too.
+  static const char* const kinds[] = {"alive",      "dead",           "seki",
+                                      "dame",       "unfinished",     "black_territory",
+                                      "white_territory"};
   if (a.size() != 1 || std::find(std::begin(kinds), std::end(kinds), a[0]) == std::end(kinds)) {
     r = "syntax error";
     return false;
@@ -420,6 +423,9 @@ bool CGtpEngine::CmdFinalStatusList(const Args& a, std::string& r) {
                   (stone == 2 && v.Status[p] == judge::WhiteAlive);
     }
     for (int p : v.Seki) listed[p] = 0;
+  } else if (a[0] == "black_territory" || a[0] == "white_territory") {
+    const int area = a[0] == "black_territory" ? judge::BlackArea : judge::WhiteArea;
+    for (int p = 0; p < s * s; ++p) listed[p] = KR_GetStone(p) == 0 && v.Status[p] == area;
   } else {
     const std::vector<int>& points =
         a[0] == "dead" ? v.Dead : a[0] == "seki" ? v.Seki : a[0] == "dame" ? v.Dame : v.Unfinished;
