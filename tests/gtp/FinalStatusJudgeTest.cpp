@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -259,6 +260,21 @@ TEST(FinalStatusJudge, FourPointEyeSpaceGameCountsAsTheReferee) {
   engine.HandleLine("final_status_list dead");
   for (const char* p : {"D9", "A8", "C8", "D8", "A7", "B7", "C7"})
     EXPECT_NE(out.str().find(p), std::string::npos) << p << " in " << out.str();
+  // Each side's territory: empty points only, never both sides' at once.
+  std::set<std::string> dead, seen;
+  std::istringstream deadPoints(out.str().substr(1));
+  for (std::string p; deadPoints >> p;) dead.insert(p);
+  for (const char* kind : {"black_territory", "white_territory"}) {
+    out.str("");
+    engine.HandleLine(std::string("final_status_list ") + kind);
+    std::istringstream points(out.str().substr(1));
+    int count = 0;
+    for (std::string p; points >> p; ++count) {
+      EXPECT_TRUE(seen.insert(p).second) << p << " counted for both";
+      EXPECT_EQ(dead.count(p), 0u) << p << " is a dead stone";
+    }
+    EXPECT_GT(count, 5) << kind << ": " << out.str();
+  }
 }
 
 }  // namespace
