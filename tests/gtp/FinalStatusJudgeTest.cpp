@@ -261,19 +261,24 @@ TEST(FinalStatusJudge, FourPointEyeSpaceGameCountsAsTheReferee) {
   for (const char* p : {"D9", "A8", "C8", "D8", "A7", "B7", "C7"})
     EXPECT_NE(out.str().find(p), std::string::npos) << p << " in " << out.str();
   // Each side's territory: empty points only, never both sides' at once.
-  std::set<std::string> dead, seen;
-  std::istringstream deadPoints(out.str().substr(1));
-  for (std::string p; deadPoints >> p;) dead.insert(p);
-  for (const char* kind : {"black_territory", "white_territory"}) {
+  auto listed = [&](const std::string& kind) {
     out.str("");
-    engine.HandleLine(std::string("final_status_list ") + kind);
-    std::istringstream points(out.str().substr(1));
-    int count = 0;
-    for (std::string p; points >> p; ++count) {
+    engine.HandleLine("final_status_list " + kind);
+    std::istringstream text(out.str().substr(1));
+    std::vector<std::string> points;
+    for (std::string p; text >> p;) points.push_back(p);
+    return points;
+  };
+  const std::vector<std::string> deadList = listed("dead");
+  const std::set<std::string> dead(deadList.begin(), deadList.end());
+  std::set<std::string> seen;
+  for (const char* kind : {"black_territory", "white_territory"}) {
+    const std::vector<std::string> points = listed(kind);
+    for (const std::string& p : points) {
       EXPECT_TRUE(seen.insert(p).second) << p << " counted for both";
       EXPECT_EQ(dead.count(p), 0u) << p << " is a dead stone";
     }
-    EXPECT_GT(count, 5) << kind << ": " << out.str();
+    EXPECT_GT(points.size(), 5u) << kind << ": " << out.str();
   }
 }
 
