@@ -18,12 +18,15 @@ TEST(TimePlan, FixedSituations) {
     ClockState Clock;
     int Empty;
     double Low, High;
+    double Horizon = 1.0 / 3;  // own moves planned per empty point
   } cases[] = {
       {{}, {}, 81, -1, -1},                                              // no clock
       {{TimeSystem::Absolute, 60}, {}, 81, 1.5, 2.5},                    // 59 s over 27 moves
       {{TimeSystem::Absolute, 60}, {0.5, 0, true}, 40, 0.002, 0.004},    // below the margin: a share
       {{TimeSystem::Absolute, 60}, {2.5, 0, true}, 40, 0.0135, 0.0145},  // reserve spent: 2.5 s / 184
       {{TimeSystem::Absolute, 600}, {600, 0, true}, 361, 4.5, 5.5},      // 599 s over 120 moves
+      {{TimeSystem::Absolute, 120}, {}, 169, 2.64, 2.66, 0.25},          // 112 s over 42.25 moves
+      {{TimeSystem::Absolute, 120}, {}, 169, 0.66, 0.68, 1.0},           // 113.4 s over 169 moves
       {{TimeSystem::ByoYomi, 0, 30, 5}, {}, 81, 29, 29},                 // straight into a period
       {{TimeSystem::ByoYomi, 60, 10, 3}, {8, 2, true}, 50, 7, 7},        // 8 s left of this period
       {{TimeSystem::Canadian, 0, 300, 0, 25}, {}, 300, 11, 11},          // 300 s for 25 stones
@@ -31,7 +34,7 @@ TEST(TimePlan, FixedSituations) {
       {{TimeSystem::Canadian, 60, 60, 0, 10}, {60, 0, true}, 81, 4.5, 5.5},  // main share + half a stone
   };
   for (const auto& c : cases) {
-    PlanInput in{c.System, c.Clock, c.Empty, 1.0};
+    PlanInput in{c.System, c.Clock, c.Empty, 1.0, c.Horizon};
     const double plan = PlanMoveSeconds(in);
     EXPECT_GE(plan, c.Low) << c.System.Type << " " << c.Clock.Seconds;
     EXPECT_LE(plan, c.High) << c.System.Type << " " << c.Clock.Seconds;
@@ -41,13 +44,13 @@ TEST(TimePlan, FixedSituations) {
 // Plays moves until the board would be full, charging each planned time plus
 // overrun and lag; false as soon as a clock would flag.
 bool SurvivesGame(const TimeSystem& system, int points, int moves, double overrun, double lag,
-                  double extend = 1.0) {
+                  double extend = 1.0, double horizon = 1.0 / 3) {
   ClockState clock;  // what the engine is told: the truth, refreshed every move
   clock = {system.MainTime, 0, true};
   if (system.MainTime <= 0) clock = {system.PeriodTime, system.Type == TimeSystem::Canadian ? system.Stones : system.Periods, true};
   for (int m = 0; m < moves; ++m) {
     const int empty = std::max(points / 4, points - 2 * m);
-    const PlanInput in{system, clock, empty, 1.0};
+    const PlanInput in{system, clock, empty, 1.0, horizon};
     const double used = kairo::gtp::LongestMoveSeconds(in, PlanMoveSeconds(in), extend) + overrun + lag;
     if (clock.Stones == 0) {
       if (used < clock.Seconds) {
@@ -87,12 +90,13 @@ TEST(TimePlan, NoSimulatedGameLosesOnTime) {
       {{TimeSystem::Canadian, 0, 30, 0, 25}, 169}, {{TimeSystem::Canadian, 600, 300, 0, 25}, 361},
   };
   for (const auto& c : cases) {
-    // Every move also at the longest an unclear root may take.
-    for (const double extend : {1.0, 2.0, 4.0}) {
-      EXPECT_TRUE(SurvivesGame(c.System, c.Points, c.Points * 2 / 3, 0.05, 0.05, extend))
-          << "system " << c.System.Type << " main " << c.System.MainTime << " board " << c.Points
-          << " extension " << extend;
-    }
+    // Every move also at the longest an unclear root may take, and with
+    // shorter horizons that spend the main time sooner.
+    for (const double extend : {1.0, 2.0, 4.0})
+      for (const double horizon : {1.0 / 3, 0.25})
+        EXPECT_TRUE(SurvivesGame(c.System, c.Points, c.Points * 2 / 3, 0.05, 0.05, extend, horizon))
+            << "system " << c.System.Type << " main " << c.System.MainTime << " board " << c.Points
+            << " extension " << extend << " horizon " << horizon;
   }
 }
 

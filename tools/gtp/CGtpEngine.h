@@ -40,6 +40,8 @@ struct Options {
   double TimeExtend = 1.0;
   double TimeDrop = 0.1;
   bool EarlyStop = false;
+  // Own moves the main time is planned for, per empty point.
+  double TimeHorizon = 1.0 / 3;
   // Search values of the program that replace the board size's own (0: the
   // size's own value, as the library plays).
   SearchOverrides Search;

@@ -66,6 +66,7 @@ PlanInput CGtpEngine::ClockPlanInput(int side) const {
   in.System = time_;
   in.Clock = clock_[side];
   in.Margin = options_.LagSeconds;
+  in.MovesPerPoint = options_.TimeHorizon;
   for (int r = 1; r <= n; ++r)
     for (int c = 1; c <= n; ++c) in.EmptyPoints += KR_GetStone(PointOf(n, c, r)) == 0;
   return in;

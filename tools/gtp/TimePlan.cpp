@@ -14,9 +14,17 @@ constexpr double ShortestSeconds = 0.002;
 // beyond its search (the answer, the controller, the wire).
 constexpr double PerMoveOverhead = 0.1;
 
-// Own moves still to come, from the empty points: a game ends with about a
-// third of the board still empty for each side's count of moves.
-double MovesToPlan(int emptyPoints) { return std::max(12.0, emptyPoints / 3.0); }
+// Own moves still to come, from the empty points: the moves the main time
+// is shared by.
+double MovesToPlan(const PlanInput& in) {
+  return std::max(12.0, in.EmptyPoints * std::max(0.01, in.MovesPerPoint));
+}
+// The moves whose overhead sudden death keeps in reserve: those a long game
+// (two thirds of the empty points as own moves) plays beyond the plan's
+// horizon; a third of the empty points at the default horizon.
+double MovesToReserve(const PlanInput& in) {
+  return std::max(12.0, in.EmptyPoints * (2.0 / 3 - std::min(1.0 / 3, in.MovesPerPoint)));
+}
 
 // Seconds one overtime move may use, after the margin.
 double OvertimePerMove(const TimeSystem& s, double margin) {
@@ -54,14 +62,14 @@ double PlanMoveSeconds(const PlanInput& in) {
   // Main time: an even share of what is left, plus part of one overtime move
   // when there is overtime to fall back on.
   const double overtime = std::max(0.0, OvertimePerMove(s, margin));
-  const double moves = MovesToPlan(in.EmptyPoints);
+  const double moves = MovesToPlan(in);
   if (overtime > 0) {
     // Running over main time is safe while the move ends inside overtime.
     const double usable = clock.Seconds - margin;
     plan = std::min(usable / moves + 0.5 * overtime, std::max(0.0, usable) + overtime);
   } else {
     // Sudden death: the moves to come keep their overhead in reserve.
-    const double usable = clock.Seconds - margin - PerMoveOverhead * moves;
+    const double usable = clock.Seconds - margin - PerMoveOverhead * MovesToReserve(in);
     plan = std::min(usable / moves, usable / 4);
     // With that reserve spent (an opponent playing on long after the board
     // is settled), a move takes a small share of what is left rather than a

@@ -26,6 +26,10 @@ struct PlanInput {
   ClockState Clock;
   int EmptyPoints = 0;  // empty points of the board
   double Margin = 1.0;  // seconds kept back on every move for lag
+  // Own moves still to come per empty point, the sudden-death plan's
+  // horizon: a game ends with about a third of the board still empty for
+  // each side's count of moves.
+  double MovesPerPoint = 1.0 / 3;
 };
 
 // Seconds of thinking for the next move; never more than the clock allows
