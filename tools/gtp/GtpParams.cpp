@@ -26,6 +26,8 @@ const Param Params[] = {
      [](const Options& o) { return o.TimeExtend; }, [](Options& o, double v) { o.TimeExtend = v; }},
     {"time_drop", 0, 1, "a drop of the winrate since our last move that makes the root unclear",
      [](const Options& o) { return o.TimeDrop; }, [](Options& o, double v) { o.TimeDrop = v; }},
+    {"time_horizon", 0.25, 1, "own moves the main time is planned for, per empty point",
+     [](const Options& o) { return o.TimeHorizon; }, [](Options& o, double v) { o.TimeHorizon = v; }},
     {"time_early_stop", 0, 1, "1: stop once the most visited move cannot be overtaken",
      [](const Options& o) { return o.EarlyStop ? 1.0 : 0.0; },
      [](Options& o, double v) { o.EarlyStop = v != 0; }, true},
@@ -65,6 +67,9 @@ const Param Params[] = {
     {"amaf_weight", 0, 1000, "weight of the all-moves-as-first bonus in the selection (0: the size's own)",
      [](const Options& o) { return o.Search.AMAFBonusWeight; },
      [](Options& o, double v) { o.Search.AMAFBonusWeight = v; }},
+    {"prior_offset", -1, 1000, "games the priors are worth at once in the selection (-1: the size's own)",
+     [](const Options& o) { return o.Search.PriorOffset; },
+     [](Options& o, double v) { o.Search.PriorOffset = v; }},
 };
 
 std::string Text(double v) {

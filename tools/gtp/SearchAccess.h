@@ -66,7 +66,8 @@ void SetSearchLog(std::ostream* stream);
 void SetAreaPlayouts(bool area);
 // Half points the search of every size build adds to the komi it plays for.
 void SetKomiOffset(int halfPoints);
-// Search values the program may change; 0 keeps the board size's own.
+// Search values the program may change; 0 keeps the board size's own
+// (-1 for the prior offset, where 0 is a value).
 struct SearchOverrides {
   int InitialWidth = 0;       // children open after expansion
   int WideningStart = 0;      // games of the first widening step, and its length
@@ -74,6 +75,7 @@ struct SearchOverrides {
   double PriorWeight = 0;     // weight of the priors in the selection
   double ExplorationWeight = 0;  // weight of the exploration term
   double AMAFBonusWeight = 0;    // weight of the all-moves-as-first bonus
+  double PriorOffset = -1;       // games the priors are worth at once (-1: the size's own)
 };
 // Applies overrides to the search of every size build; between searches
 // only (nodes made before keep their widening schedule).

@@ -95,6 +95,7 @@ void GtpSetSearchOverrides(const kairo::gtp::SearchOverrides& o) {
   set(tree.ExplorationWeight,
       o.ExplorationWeight > 0 ? static_cast<float>(o.ExplorationWeight) : own.ExplorationWeight);
   set(tree.AMAFBonusWeight, o.AMAFBonusWeight > 0 ? static_cast<float>(o.AMAFBonusWeight) : own.AMAFBonusWeight);
+  set(tree.PriorOffset, o.PriorOffset >= 0 ? static_cast<float>(o.PriorOffset) : own.PriorOffset);
 }
 
 void GtpSetKomiOffset(int halfPoints) {
