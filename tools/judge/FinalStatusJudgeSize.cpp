@@ -407,6 +407,37 @@ void CFinalStatusJudge::SettleEnclosed(const CBoard& b, std::vector<int>& forced
   }
 }
 
+void CFinalStatusJudge::JoinDoubleLinks(const CBoard& b, std::vector<char>& alive) {
+  // Strings of one colour that share two liberties cannot be cut apart:
+  // where one is filled, the other joins them. The playouts, which often
+  // leave such a link open, lose the smaller string alone; each string
+  // takes the status of the largest string it is linked to, link by link.
+  const int strings = static_cast<int>(Members.size());
+  std::vector<int> root(strings);
+  for (int s = 0; s < strings; ++s) root[s] = s;
+  auto find = [&](int s) {
+    while (root[s] != s) s = root[s] = root[root[s]];
+    return s;
+  };
+  std::vector<std::vector<int>> libs(strings);
+  for (int s = 0; s < strings; ++s) Liberties(b, s, libs[s]);
+  for (int s = 0; s < strings; ++s)
+    for (int u = s + 1; u < strings; ++u) {
+      if (b.tBoard[Members[s][0]] != b.tBoard[Members[u][0]]) continue;
+      int shared = 0;
+      for (int q : libs[s]) shared += std::find(libs[u].begin(), libs[u].end(), q) != libs[u].end();
+      if (shared < 2) continue;
+      // Each linked group's root is its largest string.
+      int a = find(s), c = find(u);
+      if (a == c) continue;
+      if (Members[a].size() < Members[c].size() ||
+          (Members[a].size() == Members[c].size() && c < a))
+        std::swap(a, c);
+      root[c] = a;
+    }
+  for (int s = 0; s < strings; ++s) alive[s] = alive[find(s)];
+}
+
 void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Options& options,
                               kairo::judge::Verdict& v) {
   const Clock::time_point start = Clock::now();
@@ -460,6 +491,7 @@ void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Option
   // area decides, then by the play-outs where still unclear.
   std::vector<char> alive(Members.size(), 0);
   for (int s = 0; s < static_cast<int>(Members.size()); ++s) alive[s] = StringShare(s) >= 0.5;
+  JoinDoubleLinks(b, alive);
   std::vector<int> forced(Members.size(), -1);
   InSeki.assign(Members.size(), 0);
   ReadSeki.assign(Members.size(), 0);

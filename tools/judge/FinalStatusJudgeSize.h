@@ -38,6 +38,7 @@ class CFinalStatusJudge {
 
   void Liberties(const CBoard& b, int s, std::vector<int>& out) const;
   bool SekiByReading(const CBoard& b, int p, std::vector<int>& forced);
+  void JoinDoubleLinks(const CBoard& b, std::vector<char>& alive);
   void SettleEnclosed(const CBoard& b, std::vector<int>& forced);
   int Fight(const CBoard& b, int target, int toMove);
   int Solve(int depth, int passes);
