@@ -228,6 +228,17 @@ TEST(FinalStatusJudge, GnuGoSelfPlayEndingsOn13x13) {
         ". # O O O O O O O # # # .", "# # # O # # O # # . # . .", "# O # O O # # . . # . . .",
         "O O O O O # . # # . . . ."},
        {"K6", "K7", "K8"}},
+      // Black's living wall shuts White's strings J2, K1, K3-L3, M2-N3 and
+      // M4 into the corner with Black's M1: reading inside it (White first)
+      // captures each of them, where the playouts keep them most of the
+      // time. M1 lives; F11 and H11 are dead in the middle.
+      {"strings walled into a corner",
+       {". . . . . . . . # # O . .", ". . . . . # . . # O O . .", ". . . # # O . O # # O . .",
+        ". . # O O # # . # # O . .", ". . # # O O # . # O . . .", ". # O O O . O # # O O O .",
+        ". # # # O . O O # O . . O", "# . # # O . . O # # O O #", "# # O O O O . O # . # # #",
+        "O O O O O # O O # # # O #", "O O O O # # # # # O O . O", "O # O # . # . # O . . O O",
+        "# # # # . . . # . O . # ."},
+       {"F11", "H11", "M4", "K3", "L3", "N3", "M2", "N2", "J2", "K1"}},
   };
   for (const Case& c : cases) {
     std::set<int> expected;

@@ -59,6 +59,7 @@ class CFinalStatusJudge {
   // about, positions read and their results.
   std::vector<CBoard> Boards;
   std::vector<int> Area;
+  std::vector<int> Libs;  // a string's liberties, while areas are settled
   int Target = 0, TargetColour = 0;
   long Nodes = 0;
   static constexpr long MostNodes = 20000;
