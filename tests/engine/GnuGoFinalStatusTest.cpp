@@ -3,7 +3,8 @@
 // program's final-status judge's) are compared with its
 // final_status_list dead and our area score with its final_score under
 // Chinese rules. KAIRO_HEAVY=1 plays hundreds of games on several threads
-// (KAIRO_GNUGO_GAMES and KAIRO_GNUGO_THREADS set how many).
+// (KAIRO_GNUGO_GAMES and KAIRO_GNUGO_THREADS set how many, and
+// KAIRO_GNUGO_FIRST_SEED the first game's seed, 1000 unless set).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -131,7 +132,9 @@ TEST(GnuGoFinalStatus, SelfPlayGames) {
   // KAIRO_GNUGO_THREADS (one core each).
   const char* gamesText = std::getenv("KAIRO_GNUGO_GAMES");
   const char* threadsText = std::getenv("KAIRO_GNUGO_THREADS");
+  const char* seedText = std::getenv("KAIRO_GNUGO_FIRST_SEED");
   if (Heavy() && gamesText && std::atoi(gamesText) > 0) games = std::atoi(gamesText);
+  const int firstSeed = Heavy() && seedText && std::atoi(seedText) > 0 ? std::atoi(seedText) : 1000;
   std::vector<int> levels = {0};
   if (Heavy()) levels = N == 9 ? std::vector<int>{0, 1, 4, 8} : N == 13 ? std::vector<int>{0, 1, 3}
                                                                        : std::vector<int>{0, 1};
@@ -160,7 +163,7 @@ TEST(GnuGoFinalStatus, SelfPlayGames) {
   auto start = std::chrono::steady_clock::now();
   auto work = [&] {
     for (int n; (n = next++) < games;) {
-      GameResult r = PlayAndCompare(1000 + n, levels[n % levels.size()], opening);
+      GameResult r = PlayAndCompare(firstSeed + n, levels[n % levels.size()], opening);
       std::lock_guard<std::mutex> lock(mutex);
       results.push_back(r);
       // Progress of a long run, one line per game.

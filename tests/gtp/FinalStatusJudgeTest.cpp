@@ -22,22 +22,23 @@ using kairo::judge::Verdict;
 
 constexpr int Size = 9, Stride = Size + 2;
 
-int At(const char* v) {
-  const char* columns = "ABCDEFGHJ";
+int At(const char* v, int size = Size) {
+  const char* columns = "ABCDEFGHJKLMNOPQRST";
   const int c = static_cast<int>(std::string(columns).find(v[0])) + 1;
-  return std::atoi(v + 1) * Stride + c;
+  return std::atoi(v + 1) * (size + 2) + c;
 }
 
-// Rows top first: '#' black, 'O' white, '.' empty.
-Verdict Judge(std::initializer_list<const char*> rows, int toMove, int komi = 0,
+// Rows top first: '#' black, 'O' white, '.' empty; as many rows as columns.
+Verdict Judge(const std::vector<const char*>& rows, int toMove, int komi = 0,
               bool area = false) {
-  std::vector<int> stones(Stride * Stride, 3);
-  int r = Size;
+  const int size = static_cast<int>(rows.size());
+  std::vector<int> stones((size + 2) * (size + 2), 3);
+  int r = size;
   for (const char* line : rows) {
     int c = 1;
     for (const char* ch = line; *ch; ++ch) {
       if (*ch == ' ') continue;
-      stones[r * Stride + c] = *ch == '#' ? 1 : *ch == 'O' ? 2 : 0;
+      stones[r * (size + 2) + c] = *ch == '#' ? 1 : *ch == 'O' ? 2 : 0;
       ++c;
     }
     --r;
@@ -45,15 +46,16 @@ Verdict Judge(std::initializer_list<const char*> rows, int toMove, int komi = 0,
   kairo::judge::Options options;
   options.AreaScoring = area;
   Verdict v;
-  EXPECT_TRUE(kairo::judge::JudgePosition(Size, stones.data(), toMove, komi, 0, 0, 0, options, v));
+  EXPECT_TRUE(kairo::judge::JudgePosition(size, stones.data(), toMove, komi, 0, 0, 0, options, v));
   return v;
 }
 
 // The statuses, top row first, for failure messages.
 std::string Drawn(const Verdict& v) {
   std::string text;
-  for (int r = Size; r >= 1; --r) {
-    for (int c = 1; c <= Size; ++c) text += static_cast<char>('0' + v.Status[r * Stride + c]);
+  for (int r = v.Size; r >= 1; --r) {
+    for (int c = 1; c <= v.Size; ++c)
+      text += static_cast<char>('0' + v.Status[r * (v.Size + 2) + c]);
     text += '\n';
   }
   return text;
@@ -202,6 +204,49 @@ TEST(FinalStatusJudge, CapturingRaceAndSekiWithEyes) {
           Judge({r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8]}, toMove, 0, true);
       EXPECT_EQ(area.Score, c.area) << c.name << ", area, to move " << toMove << "\n"
                                     << Drawn(area);
+    }
+  }
+}
+
+// Final positions of GNU Go playing itself on 13x13 (to two passes), where
+// the playouts alone misjudge a group; the dead stones are GNU Go's
+// final_status_list dead, the same at level 10.
+TEST(FinalStatusJudge, GnuGoSelfPlayEndingsOn13x13) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> rows;
+    std::vector<const char*> dead;
+  };
+  const std::vector<Case> cases = {
+      // Black's L9 shares K9 and L10 with the string of K10: White cannot
+      // cut it off, though the playouts often do (with White to move, most
+      // of the time). Only K6-K8 are dead.
+      {"a stone joined by two shared liberties",
+       {". . # # O . . . . . . . .", ". . # O . . . O # . # . .", ". . # O . O . O # . . . .",
+        ". # O O . . O # # # . O .", ". . # # O . . O O . # . .", ". . # O O . . . . # O O .",
+        ". . . # # O O O . # O . O", ". . # # # O . . . # O O #", ". # # O O . . . . O O # #",
+        ". # O O O O O O O # # # .", "# # # O # # O # # . # . .", "# O # O O # # . . # . . .",
+        "O O O O O # . # # . . . ."},
+       {"K6", "K7", "K8"}},
+      // Black's living wall shuts White's strings J2, K1, K3-L3, M2-N3 and
+      // M4 into the corner with Black's M1: reading inside it (White first)
+      // captures each of them, where the playouts keep them most of the
+      // time. M1 lives; F11 and H11 are dead in the middle.
+      {"strings walled into a corner",
+       {". . . . . . . . # # O . .", ". . . . . # . . # O O . .", ". . . # # O . O # # O . .",
+        ". . # O O # # . # # O . .", ". . # # O O # . # O . . .", ". # O O O . O # # O O O .",
+        ". # # # O . O O # O . . O", "# . # # O . . O # # O O #", "# # O O O O . O # . # # #",
+        "O O O O O # O O # # # O #", "O O O O # # # # # O O . O", "O # O # . # . # O . . O O",
+        "# # # # . . . # . O . # ."},
+       {"F11", "H11", "M4", "K3", "L3", "N3", "M2", "N2", "J2", "K1"}},
+  };
+  for (const Case& c : cases) {
+    std::set<int> expected;
+    for (const char* p : c.dead) expected.insert(At(p, 13));
+    for (int toMove : {0, 1}) {
+      const Verdict v = Judge(c.rows, toMove, 13, true);
+      EXPECT_EQ(std::set<int>(v.Dead.begin(), v.Dead.end()), expected)
+          << c.name << ", to move " << toMove << "\n" << Drawn(v);
     }
   }
 }

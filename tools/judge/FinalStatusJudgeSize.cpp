@@ -42,6 +42,9 @@ constexpr int MostPlayOuts = 6;
 constexpr int SearchPlayouts = 48;
 // The reading of enclosed areas: their size, its depth and its positions.
 constexpr int MostAreaPoints = 8;
+// An area walled in by living strings: its points, and its empty points.
+constexpr int MostWalledPoints = 16;
+constexpr int MostWalledEmpty = 8;
 constexpr int ReadingDepth = 24;
 // The smallest open region (touching both colours) that a count of a game
 // in play shares out by the playouts rather than leave to nobody.
@@ -326,7 +329,11 @@ void CFinalStatusJudge::SettleEnclosed(const CBoard& b, std::vector<int>& forced
   // no liberty outside it: the fight inside is read out for both sides to
   // move first. Dead even when the enclosing side moves first: the
   // enclosing strings are dead and the stones inside live; alive even when
-  // the other side moves first: they live.
+  // the other side moves first: they live. An area of at most
+  // MostWalledPoints points whose other enclosing strings are a wall (each
+  // clearly alive, with two liberties outside, so that the fight inside
+  // cannot reach it): the strings inside that the wall captures even when
+  // they move first are dead.
   const int* t = b.tBoard;
   std::vector<int> seen(P, 0);
   for (int c : {BLACK, WHITE}) {
@@ -343,7 +350,7 @@ void CFinalStatusJudge::SettleEnclosed(const CBoard& b, std::vector<int>& forced
           seen[q] = 1;
           Area.push_back(q);
         }
-        if (Area.size() > static_cast<size_t>(MostAreaPoints)) small = false;
+        if (Area.size() > static_cast<size_t>(MostWalledPoints)) small = false;
       }
       if (!small) continue;
       // The enclosing strings; each must have every liberty in the area.
@@ -358,25 +365,64 @@ void CFinalStatusJudge::SettleEnclosed(const CBoard& b, std::vector<int>& forced
             enclosing.push_back(StringOf[q + d]);
       if (!empty || enclosing.empty()) continue;
       size_t target = 0;
+      // Walled: every enclosing string with a liberty outside the area is
+      // clearly alive and has two liberties outside, so the fight inside
+      // cannot reach it.
+      bool walled = true;
       for (size_t k = 0; k < enclosing.size(); ++k) {
         const std::vector<int>& stones = Members[enclosing[k]];
         if (stones.size() > Members[enclosing[target]].size()) target = k;
-        for (int s : stones)
-          for (int d : Dir4)
-            if (t[s + d] == EMPTY && std::find(Area.begin(), Area.end(), s + d) == Area.end())
-              closed = false;
+        Liberties(b, enclosing[k], Libs);
+        int outside = 0;
+        for (int q : Libs) outside += std::find(Area.begin(), Area.end(), q) == Area.end();
+        closed &= outside == 0;
+        if (outside > 0 && (outside < 2 || StringShare(enclosing[k]) < ClearShare)) walled = false;
       }
       // A weak string of the other colour outside the area, next to the
-      // enclosing strings, makes it a fight the area alone does not decide.
+      // enclosing strings, makes it a fight the area alone does not decide
+      // (unless the string it touches is clearly alive).
       for (int k : enclosing)
         for (int s : Members[k])
           for (int d : Dir4) {
             const int q = s + d;
             if (t[q] == Opponent(c) && b.tLibs[b.tString[q]] <= 3 &&
-                std::find(Area.begin(), Area.end(), q) == Area.end())
+                std::find(Area.begin(), Area.end(), q) == Area.end()) {
               closed = false;
+              if (StringShare(k) < ClearShare) walled = false;
+            }
           }
-      if (!closed) continue;
+      if (!closed && walled) {
+        // The strings inside that the wall captures even when they move
+        // first are dead.
+        int empties = 0;
+        for (int q : Area) empties += t[q] == EMPTY;
+        if (empties > MostWalledEmpty) continue;
+        // The enclosing strings that are not clearly alive are in the fight:
+        // their points may be played once they are captured.
+        std::vector<int> inside = Area;
+        for (int k : enclosing)
+          if (StringShare(k) < ClearShare)
+            inside.insert(inside.end(), Members[k].begin(), Members[k].end());
+        bool captured = false, escaped = false;
+        for (int q : inside) {
+          if (t[q] != Opponent(c) || forced[StringOf[q]] >= 0) continue;
+          captured = true;
+          Area = inside;
+          if (Fight(b, q, Opponent(c) - 1) == 1) {
+            forced[StringOf[q]] = 0;
+          } else {
+            escaped = true;
+          }
+        }
+        Area = inside;
+        // With every string inside captured, the strings of the wall that
+        // are in the fight live.
+        if (captured && !escaped)
+          for (int k : enclosing)
+            if (forced[k] < 0) forced[k] = 1;
+        continue;
+      }
+      if (!closed || Area.size() > static_cast<size_t>(MostAreaPoints)) continue;
       const int anchor = Members[enclosing[target]][0];
       const int defender = c - 1;
       const int deadFirst = Fight(b, anchor, defender);
@@ -405,6 +451,37 @@ void CFinalStatusJudge::SettleEnclosed(const CBoard& b, std::vector<int>& forced
       }
     }
   }
+}
+
+void CFinalStatusJudge::JoinDoubleLinks(const CBoard& b, std::vector<char>& alive) {
+  // Strings of one colour that share two liberties cannot be cut apart:
+  // where one is filled, the other joins them. The playouts, which often
+  // leave such a link open, lose the smaller string alone; each string
+  // takes the status of the largest string it is linked to, link by link.
+  const int strings = static_cast<int>(Members.size());
+  std::vector<int> root(strings);
+  for (int s = 0; s < strings; ++s) root[s] = s;
+  auto find = [&](int s) {
+    while (root[s] != s) s = root[s] = root[root[s]];
+    return s;
+  };
+  std::vector<std::vector<int>> libs(strings);
+  for (int s = 0; s < strings; ++s) Liberties(b, s, libs[s]);
+  for (int s = 0; s < strings; ++s)
+    for (int u = s + 1; u < strings; ++u) {
+      if (b.tBoard[Members[s][0]] != b.tBoard[Members[u][0]]) continue;
+      int shared = 0;
+      for (int q : libs[s]) shared += std::find(libs[u].begin(), libs[u].end(), q) != libs[u].end();
+      if (shared < 2) continue;
+      // Each linked group's root is its largest string.
+      int a = find(s), c = find(u);
+      if (a == c) continue;
+      if (Members[a].size() < Members[c].size() ||
+          (Members[a].size() == Members[c].size() && c < a))
+        std::swap(a, c);
+      root[c] = a;
+    }
+  for (int s = 0; s < strings; ++s) alive[s] = alive[find(s)];
 }
 
 void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Options& options,
@@ -460,6 +537,7 @@ void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Option
   // area decides, then by the play-outs where still unclear.
   std::vector<char> alive(Members.size(), 0);
   for (int s = 0; s < static_cast<int>(Members.size()); ++s) alive[s] = StringShare(s) >= 0.5;
+  JoinDoubleLinks(b, alive);
   std::vector<int> forced(Members.size(), -1);
   InSeki.assign(Members.size(), 0);
   ReadSeki.assign(Members.size(), 0);

@@ -38,6 +38,7 @@ class CFinalStatusJudge {
 
   void Liberties(const CBoard& b, int s, std::vector<int>& out) const;
   bool SekiByReading(const CBoard& b, int p, std::vector<int>& forced);
+  void JoinDoubleLinks(const CBoard& b, std::vector<char>& alive);
   void SettleEnclosed(const CBoard& b, std::vector<int>& forced);
   int Fight(const CBoard& b, int target, int toMove);
   int Solve(int depth, int passes);
@@ -58,6 +59,7 @@ class CFinalStatusJudge {
   // about, positions read and their results.
   std::vector<CBoard> Boards;
   std::vector<int> Area;
+  std::vector<int> Libs;  // a string's liberties, while areas are settled
   int Target = 0, TargetColour = 0;
   long Nodes = 0;
   static constexpr long MostNodes = 20000;
