@@ -398,23 +398,27 @@ void CFinalStatusJudge::SettleEnclosed(const CBoard& b, std::vector<int>& forced
         for (int q : Area) empties += t[q] == EMPTY;
         if (empties > MostWalledEmpty) continue;
         // The enclosing strings that are not clearly alive are in the fight:
-        // their points may be played once they are captured.
-        std::vector<int> inside = Area;
+        // their points may be played once they are captured (the reading
+        // only reads Area).
+        const size_t areaPoints = Area.size();
         for (int k : enclosing)
-          if (StringShare(k) < ClearShare)
-            inside.insert(inside.end(), Members[k].begin(), Members[k].end());
+          if (StringShare(k) < ClearShare) Area.insert(Area.end(), Members[k].begin(), Members[k].end());
+        // Each string inside is read once.
+        std::vector<int> read;
         bool captured = false, escaped = false;
-        for (int q : inside) {
-          if (t[q] != Opponent(c) || forced[StringOf[q]] >= 0) continue;
+        for (size_t i = 0; i < areaPoints; ++i) {
+          const int q = Area[i];
+          if (t[q] != Opponent(c) || forced[StringOf[q]] >= 0 ||
+              std::find(read.begin(), read.end(), StringOf[q]) != read.end())
+            continue;
+          read.push_back(StringOf[q]);
           captured = true;
-          Area = inside;
           if (Fight(b, q, Opponent(c) - 1) == 1) {
             forced[StringOf[q]] = 0;
           } else {
             escaped = true;
           }
         }
-        Area = inside;
         // With every string inside captured, the strings of the wall that
         // are in the fight live.
         if (captured && !escaped)
