@@ -9,6 +9,8 @@
 
 namespace KR_NS {
 
+std::atomic<bool> NakadeFillsSharedLiberty{false};
+
 namespace {
 
 constexpr int Around[4] = {Dir4[3], Dir4[2], Dir4[1], Dir4[0]};  // N, E, S, W
@@ -54,7 +56,7 @@ int SecondForm(CBoard& board, int p, bool ownHadAtari) {
   }
   int shared = 1;
   if (!IsDeadShape(GroupCode(board, p, shared))) return 0;
-  if (shared == 0) return SelfAtariAccepted;
+  if (shared == 0 || NakadeFillsSharedLiberty.load(std::memory_order_relaxed)) return SelfAtariAccepted;
   return SelfAtariException(board, p, ownHadAtari) ? SelfAtariAccepted : 0;
 }
 

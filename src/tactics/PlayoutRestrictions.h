@@ -3,6 +3,8 @@
 // at the moment of the move where their facts are known.
 #pragma once
 
+#include <atomic>
+
 namespace KR_NS {
 
 class CBoard;
@@ -19,5 +21,11 @@ bool RefusesFillBetweenOwn(CBoard& board, int p, int oldCode, const int* ownList
 // a point to refuse it and play there instead.
 constexpr int SelfAtariAccepted = -1;
 int SelfAtariVerdict(CBoard& board, int p, int flags, bool ownHadAtari, int followUp);
+
+// Off by default. On, flag 4 also accepts a dead shape that fills the last
+// liberty it shares with every adjacent opponent string (all in atari there):
+// the capture leaves the opponent an eye space that the vital point kills.
+// Set between searches.
+extern std::atomic<bool> NakadeFillsSharedLiberty;
 
 }  // namespace KR_NS

@@ -70,6 +70,9 @@ const Param Params[] = {
     {"prior_offset", -1, 1000, "games the priors are worth at once in the selection (-1: the size's own)",
      [](const Options& o) { return o.Search.PriorOffset; },
      [](Options& o, double v) { o.Search.PriorOffset = v; }},
+    {"nakade_fill", 0, 1, "1: the playouts may fill the last liberty shared with the opponent with a dead shape",
+     [](const Options& o) { return o.Search.NakadeFillsSharedLiberty ? 1.0 : 0.0; },
+     [](Options& o, double v) { o.Search.NakadeFillsSharedLiberty = v != 0; }, true},
 };
 
 std::string Text(double v) {

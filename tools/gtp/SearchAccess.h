@@ -76,6 +76,8 @@ struct SearchOverrides {
   double ExplorationWeight = 0;  // weight of the exploration term
   double AMAFBonusWeight = 0;    // weight of the all-moves-as-first bonus
   double PriorOffset = -1;       // games the priors are worth at once (-1: the size's own)
+  // The playouts may fill a shared last liberty with a dead shape (nakade).
+  bool NakadeFillsSharedLiberty = false;
 };
 // Applies overrides to the search of every size build; between searches
 // only (nodes made before keep their widening schedule).

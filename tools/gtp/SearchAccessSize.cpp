@@ -8,6 +8,7 @@
 #include "search/CHashEntry.h"
 #include "search/CMCNode.h"
 #include "search/CMCTree.h"
+#include "tactics/PlayoutRestrictions.h"
 #include "SearchAccess.h"
 
 namespace KR_NS {
@@ -96,6 +97,7 @@ void GtpSetSearchOverrides(const kairo::gtp::SearchOverrides& o) {
       o.ExplorationWeight > 0 ? static_cast<float>(o.ExplorationWeight) : own.ExplorationWeight);
   set(tree.AMAFBonusWeight, o.AMAFBonusWeight > 0 ? static_cast<float>(o.AMAFBonusWeight) : own.AMAFBonusWeight);
   set(tree.PriorOffset, o.PriorOffset >= 0 ? static_cast<float>(o.PriorOffset) : own.PriorOffset);
+  NakadeFillsSharedLiberty.store(o.NakadeFillsSharedLiberty, std::memory_order_relaxed);
 }
 
 void GtpSetKomiOffset(int halfPoints) {

@@ -10,6 +10,7 @@
 
 #include "BoardChecker.h"
 #include "Diagram.h"
+#include "tactics/PlayoutRestrictions.h"
 
 namespace {
 
@@ -87,6 +88,26 @@ TEST(PlayoutRestrictions, SelfAtariSecondForm) {
        "B1"},
   };
   for (const Case& c : cases) Check(c);
+}
+
+// Black B2 makes a bent three with B1 and C1 in White's corner, filling the
+// liberty A1 it shares with the white string, now in atari there too. White's
+// capture leaves it a bent three, whose vital point B1 kills it.
+TEST(PlayoutRestrictions, NakadeFillingTheSharedLiberty) {
+  const std::initializer_list<const char*> rows = {
+      ". . . . . .",  // 5
+      "# # # # . .",  // 4
+      "O O O # . .",  // 3
+      "O . O O # .",  // 2
+      ". # # O # .",  // 1
+  };
+  struct Restore {
+    ~Restore() { NakadeFillsSharedLiberty = false; }
+  } restore;
+  Check({"refused by default", rows, "B2", NoSelfAtariNakade, "-"});
+  NakadeFillsSharedLiberty = true;
+  Check({"allowed when dead shapes may fill a shared liberty", rows, "B2", NoSelfAtariNakade, "B2"});
+  Check({"the first form still refuses three stones", rows, "B2", NoSelfAtari, "-"});
 }
 
 // Black D1 would join the strings A2-B2-B1-C1 and D2-E2-F2-E1, each left
