@@ -162,6 +162,19 @@ TEST(FinalStatusJudge, CapturingRaceAndSekiWithEyes) {
        {"C6", "C7", "C8"},
        2 * (37 + 5 + 3 - 2),
        2 * (64 - 14)},
+      // White's eye space is a pyramid four with Black on its vital point,
+      // but Black's wall around it has one liberty: White captures it
+      // whoever moves first and lives.
+      {"dead shape that wins its race",
+       {". # . O # O . . .", "O . O O # O . . .", "O O O O # O . . .", "# # # # # O . . .",
+        "O O O . O O . . .", ". . . . . . . . .", ". . . . . . . . .", ". . . . . . . . .",
+        ". . . . . . . . ."},
+       {"B9", "E9", "A6"},
+       {"D9", "A8", "F9", "A5"},
+       {},
+       {},
+       -2 * (64 + 9),
+       -2 * 81},
       // Black's B9-C8 with the eye A9 and White's D9-F9 with the eye E9 share
       // C9: whoever fills it is captured. Both live; C9 is nobody's, and under
       // territory rules so are the eyes.
