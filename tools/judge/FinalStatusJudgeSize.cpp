@@ -378,8 +378,11 @@ void CFinalStatusJudge::SettleEnclosed(const CBoard& b, std::vector<int>& forced
   // no liberty outside it: the fight inside is read out for both sides to
   // move first. Dead even when the enclosing side moves first: the
   // enclosing strings are dead and the stones inside live; alive even when
-  // the other side moves first: they live. An area of at most
-  // MostWalledPoints points whose other enclosing strings are a wall (each
+  // the other side moves first: they live. Where short strings of the
+  // other colour touch the enclosing strings from outside, the reading
+  // also plays their liberties and only a dead verdict is taken. An area
+  // of at most MostWalledPoints points whose other enclosing strings are a
+  // wall (each
   // clearly alive, with two liberties outside, so that the fight inside
   // cannot reach it): the strings inside that the wall captures even when
   // they move first are dead.
