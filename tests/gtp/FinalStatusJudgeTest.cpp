@@ -65,7 +65,7 @@ bool Has(const std::vector<int>& points, const char* v) {
   return std::find(points.begin(), points.end(), At(v)) != points.end();
 }
 
-// A white group whose eye space holds a black stone on its vital point.
+// A white group whose eye space is a dead shape with black stones inside.
 TEST(FinalStatusJudge, DeadShapesWithTheOpponentOnTheVitalPoint) {
   struct Case {
     const char* name;
@@ -88,6 +88,22 @@ TEST(FinalStatusJudge, DeadShapesWithTheOpponentOnTheVitalPoint) {
        {"A8", "A7", "D9"},
        {"B9"},
        2 * (81 - 9) + 2 * 7},
+      // Next to the white group, Black's one string has two liberties: its
+      // two eyes. White cannot race it.
+      {"pyramid four beside a string short of liberties",
+       {". # . O # # # # #", "O . O O # # # # #", "O O O O # # # # #", "# # # # # # # # #",
+        "# # # # # # # # #", "# # # # # # # # #", "# # # # # # # # #", "# . # . # # # # #",
+        "# # # # # # # # #"},
+       {"D9", "A8", "D7"},
+       {"B9", "E9"},
+       2 * (2 + 3 + 8) + 2 * 8},
+      {"square four beside a string short of liberties",
+       {"# # # # # # # # #", "# . # . # # # # #", "# # # # # # # # #", "# # # # # # # # #",
+        "# # # # # # # # #", "# # # # # O O O O", "# # # # # O O . .", "# # # # # O O . #",
+        "# # # # # O O O O"},
+       {"F4", "J4", "F1", "J1"},
+       {"J2", "E1"},
+       2 * (2 + 3 + 12) + 2 * 12},
   };
   for (const Case& c : cases) {
     for (int toMove : {0, 1}) {
@@ -146,6 +162,19 @@ TEST(FinalStatusJudge, CapturingRaceAndSekiWithEyes) {
        {"C6", "C7", "C8"},
        2 * (37 + 5 + 3 - 2),
        2 * (64 - 14)},
+      // White's eye space is a pyramid four with Black on its vital point,
+      // but Black's wall around it has one liberty: White captures it
+      // whoever moves first and lives.
+      {"dead shape that wins its race",
+       {". # . O # O . . .", "O . O O # O . . .", "O O O O # O . . .", "# # # # # O . . .",
+        "O O O . O O . . .", ". . . . . . . . .", ". . . . . . . . .", ". . . . . . . . .",
+        ". . . . . . . . ."},
+       {"B9", "E9", "A6"},
+       {"D9", "A8", "F9", "A5"},
+       {},
+       {},
+       -2 * (64 + 9),
+       -2 * 81},
       // Black's B9-C8 with the eye A9 and White's D9-F9 with the eye E9 share
       // C9: whoever fills it is captured. Both live; C9 is nobody's, and under
       // territory rules so are the eyes.

@@ -46,6 +46,11 @@ constexpr int MostAreaPoints = 8;
 constexpr int MostWalledPoints = 16;
 constexpr int MostWalledEmpty = 8;
 constexpr int ReadingDepth = 24;
+// A race of an enclosed group against short strings outside its area: the
+// most liberties those strings have, and the bounds of their walk.
+constexpr int MostRaceLiberties = 3;
+constexpr int MostRaceMoves = 16;
+constexpr int MostRaceStones = P;
 // The smallest open region (touching both colours) that a count of a game
 // in play shares out by the playouts rather than leave to nobody.
 constexpr int MostClosedGap = 8;
@@ -229,6 +234,10 @@ int CFinalStatusJudge::Solve(int depth, int passes) {
   CBoard& b = Boards[depth];
   if (b.tBoard[Target] != TargetColour) return 1;
   if (passes >= 2) return 0;
+  // A racing string captured: the target has won its race (or gained room
+  // that the reading does not follow, so it is taken to live).
+  for (int r : Racing)
+    if (b.tBoard[r] != Opponent(TargetColour)) return 0;
   if (depth + 1 >= static_cast<int>(Boards.size()) || ++Nodes > MostNodes) return -1;
   const uint64_t key = b.StoneHash ^ (b.ToMove ? 0x9e3779b97f4a7c15ull : 0) ^
                        (static_cast<uint64_t>(passes) << 62) ^
@@ -238,8 +247,15 @@ int CFinalStatusJudge::Solve(int depth, int passes) {
   const bool attacking = ColourOfSide(b.ToMove) != TargetColour;
   bool unknown = false;
   int result = attacking ? 0 : 1;
-  for (size_t i = 0; i <= Area.size(); ++i) {
-    const int m = i < Area.size() ? Area[i] : PASS;
+  // Against racing strings the target's side tries their liberties first;
+  // the attacker plays them only to save a string in atari (fewer moves for
+  // the attacker can only leave the target alive, never wrongly dead).
+  int race[MostRaceMoves];
+  const int raceMoves = Racing.empty() ? 0 : RaceMoves(b, attacking, race);
+  const size_t moves = Area.size() + raceMoves;
+  for (size_t i = 0; i <= moves; ++i) {
+    const size_t j = attacking || raceMoves == 0 ? i : (i + Area.size()) % moves;  // race first
+    const int m = i == moves ? PASS : j < Area.size() ? Area[j] : race[j - Area.size()];
     if (m != PASS && b.tBoard[m] != EMPTY) continue;
     CBoard& next = Boards[depth + 1];
     next = b;
@@ -258,6 +274,39 @@ int CFinalStatusJudge::Solve(int depth, int passes) {
   if (unknown && result == (attacking ? 0 : 1)) result = -1;
   if (result >= 0) Solved[key] = result;
   return result;
+}
+
+int CFinalStatusJudge::RaceMoves(const CBoard& b, bool attacking, int* moves) const {
+  // The liberties outside the area of the racing strings still standing
+  // (for the attacker, only of those in atari), at most MostRaceMoves; the
+  // strings are walked from their stone.
+  int count = 0;
+  int stack[MostRaceStones];
+  char seen[P] = {};
+  for (int anchor : Racing) {
+    const int c = b.tBoard[anchor];
+    if ((c != BLACK && c != WHITE) || seen[anchor]) continue;
+    if (attacking && b.tLibs[b.tString[anchor]] > 1) continue;
+    int top = 0;
+    stack[top++] = anchor;
+    seen[anchor] = 1;
+    while (top > 0) {
+      const int p = stack[--top];
+      for (int d : Dir4) {
+        const int q = p + d;
+        if (seen[q]) continue;
+        if (b.tBoard[q] == c && top < MostRaceStones) {
+          seen[q] = 1;
+          stack[top++] = q;
+        } else if (b.tBoard[q] == EMPTY && count < MostRaceMoves &&
+                   std::find(Area.begin(), Area.end(), q) == Area.end()) {
+          seen[q] = 1;
+          moves[count++] = q;
+        }
+      }
+    }
+  }
+  return count;
 }
 
 int CFinalStatusJudge::Fight(const CBoard& b, int target, int toMove) {
@@ -329,8 +378,11 @@ void CFinalStatusJudge::SettleEnclosed(const CBoard& b, std::vector<int>& forced
   // no liberty outside it: the fight inside is read out for both sides to
   // move first. Dead even when the enclosing side moves first: the
   // enclosing strings are dead and the stones inside live; alive even when
-  // the other side moves first: they live. An area of at most
-  // MostWalledPoints points whose other enclosing strings are a wall (each
+  // the other side moves first: they live. Where short strings of the
+  // other colour touch the enclosing strings from outside, the reading
+  // also plays their liberties and only a dead verdict is taken. An area
+  // of at most MostWalledPoints points whose other enclosing strings are a
+  // wall (each
   // clearly alive, with two liberties outside, so that the fight inside
   // cannot reach it): the strings inside that the wall captures even when
   // they move first are dead.
@@ -381,16 +433,38 @@ void CFinalStatusJudge::SettleEnclosed(const CBoard& b, std::vector<int>& forced
       // A weak string of the other colour outside the area, next to the
       // enclosing strings, makes it a fight the area alone does not decide
       // (unless the string it touches is clearly alive).
+      bool weak = false;
+      Racing.clear();
       for (int k : enclosing)
         for (int s : Members[k])
           for (int d : Dir4) {
             const int q = s + d;
-            if (t[q] == Opponent(c) && b.tLibs[b.tString[q]] <= 3 &&
-                std::find(Area.begin(), Area.end(), q) == Area.end()) {
-              closed = false;
-              if (StringShare(k) < ClearShare) walled = false;
-            }
+            if (t[q] != Opponent(c) || b.tLibs[b.tString[q]] > MostRaceLiberties ||
+                std::find(Area.begin(), Area.end(), q) != Area.end())
+              continue;
+            weak = true;
+            if (StringShare(k) < ClearShare) walled = false;
+            // One the playouts leave clearly alive is taken to be so.
+            bool known = StringShare(StringOf[q]) >= ClearShare;
+            for (int r : Racing) known |= b.tString[r] == b.tString[q];
+            if (!known) Racing.push_back(q);
           }
+      if (closed && weak && Area.size() <= static_cast<size_t>(MostAreaPoints)) {
+        // Shut in but for those strings: the reading may also play their
+        // liberties, so that the enclosed strings may win the race. Captured
+        // even when they move first, they are dead (a dead eye shape, a race
+        // lost); else the area alone does not decide, as below.
+        const int dead = Fight(b, Members[enclosing[target]][0], c - 1);
+        Racing.clear();
+        if (dead == 1) {
+          for (int k : enclosing) forced[k] = 0;
+          for (int q : Area)
+            if (t[q] == Opponent(c)) forced[StringOf[q]] = 1;
+          continue;
+        }
+      }
+      Racing.clear();
+      if (weak) closed = false;
       if (!closed && walled) {
         // The strings inside that the wall captures even when they move
         // first are dead.

@@ -42,6 +42,7 @@ class CFinalStatusJudge {
   void SettleEnclosed(const CBoard& b, std::vector<int>& forced);
   int Fight(const CBoard& b, int target, int toMove);
   int Solve(int depth, int passes);
+  int RaceMoves(const CBoard& b, bool attacking, int* moves) const;
 
   std::unique_ptr<CTerritoryPlayer> Estimator;  // the ownership playouts
   std::unique_ptr<CTerritoryPlayer> Mover;      // the play-outs' searched moves
@@ -60,6 +61,9 @@ class CFinalStatusJudge {
   std::vector<CBoard> Boards;
   std::vector<int> Area;
   std::vector<int> Libs;  // a string's liberties, while areas are settled
+  // Strings outside the area that the enclosed strings may race (a stone of
+  // each): their liberties are moves of the reading too, wherever they are.
+  std::vector<int> Racing;
   int Target = 0, TargetColour = 0;
   long Nodes = 0;
   static constexpr long MostNodes = 20000;
