@@ -15,6 +15,7 @@
 #include "FinalStatusJudge.h"
 #include "GtpTestOptions.h"
 #include "KR-Multi.h"
+#include "SearchAccess.h"
 
 namespace {
 
@@ -124,6 +125,25 @@ const std::initializer_list<const char*> SekiWithoutEyes = {
     "# O . # O . . . .", "# O . # O . . . .", "# O # # O . . . .",
     "# # O O O . . . .", ". # O . . . . . .", ". # O . . . . . .",
     ". # O . . . . . .", ". # O . . . . . .", ". # O . . . . . ."};
+
+// The program's search may play out with other rules than the library's;
+// the judge keeps the library's, so its answers do not depend on them.
+TEST(FinalStatusJudge, KeepsTheLibraryPlayoutRulesWhateverTheSearchUses) {
+  const std::vector<const char*> rows = {
+      ". # . O # . . . .", "O . O O # . . . .", "O O O # # . . . .", "# # # # . . . . .",
+      ". . . . . . . . .", ". . . . . . . . .", ". . . . . . . . .", ". O O O . . . . .",
+      ". O . O . . . . ."};
+  kairo::gtp::SearchOverrides library;
+  library.NakadeFillsSharedLiberty = false;
+  kairo::gtp::SetSearchOverrides(library);
+  const Verdict before = Judge(rows, 0);
+  kairo::gtp::SetSearchOverrides(kairo::gtp::SearchOverrides{});
+  const Verdict after = Judge(rows, 0);
+  kairo::gtp::SetSearchOverrides(library);
+  EXPECT_EQ(Drawn(after), Drawn(before));
+  EXPECT_EQ(after.Score, before.Score);
+  EXPECT_EQ(after.Ownership, before.Ownership);
+}
 
 TEST(FinalStatusJudge, SekiWithoutEyesLivesAndCountsForNobody) {
   for (int toMove : {0, 1}) {

@@ -76,8 +76,9 @@ struct SearchOverrides {
   double ExplorationWeight = 0;  // weight of the exploration term
   double AMAFBonusWeight = 0;    // weight of the all-moves-as-first bonus
   double PriorOffset = -1;       // games the priors are worth at once (-1: the size's own)
-  // The playouts may fill a shared last liberty with a dead shape (nakade).
-  bool NakadeFillsSharedLiberty = false;
+  // The playouts may fill a shared last liberty with a dead shape (nakade):
+  // on in the program, off in the library.
+  bool NakadeFillsSharedLiberty = true;
 };
 // Applies overrides to the search of every size build; between searches
 // only (nodes made before keep their widening schedule).

@@ -82,6 +82,7 @@ void GtpSetAreaPlayouts(bool area) {
 }
 
 void GtpSetSearchOverrides(const kairo::gtp::SearchOverrides& o) {
+  NakadeFillsSharedLiberty.store(o.NakadeFillsSharedLiberty, std::memory_order_relaxed);
   if (!Engine) return;
   CMCTree& tree = Engine->Player.Tree;
   constexpr SearchParameters own = ParametersOfSize();
@@ -97,7 +98,6 @@ void GtpSetSearchOverrides(const kairo::gtp::SearchOverrides& o) {
       o.ExplorationWeight > 0 ? static_cast<float>(o.ExplorationWeight) : own.ExplorationWeight);
   set(tree.AMAFBonusWeight, o.AMAFBonusWeight > 0 ? static_cast<float>(o.AMAFBonusWeight) : own.AMAFBonusWeight);
   set(tree.PriorOffset, o.PriorOffset >= 0 ? static_cast<float>(o.PriorOffset) : own.PriorOffset);
-  NakadeFillsSharedLiberty.store(o.NakadeFillsSharedLiberty, std::memory_order_relaxed);
 }
 
 void GtpSetKomiOffset(int halfPoints) {

@@ -13,6 +13,7 @@
 #include "CEvent.h"
 #include "FinalStatusJudge.h"
 #include "FinalStatusJudgeSize.h"
+#include "tactics/PlayoutRestrictions.h"
 #include "territory/CTerritoryPlayer.h"
 
 namespace KR_NS {
@@ -564,6 +565,12 @@ void CFinalStatusJudge::JoinDoubleLinks(const CBoard& b, std::vector<char>& aliv
 
 void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Options& options,
                               kairo::judge::Verdict& v) {
+  // The judge plays out with the library's playout rules, whatever rules the
+  // program's search has chosen.
+  struct LibraryRules {
+    const bool Saved = NakadeFillsSharedLiberty.exchange(false);
+    ~LibraryRules() { NakadeFillsSharedLiberty = Saved; }
+  } rules;
   const Clock::time_point start = Clock::now();
   const double processorStart = ThreadSeconds();
   const double seconds = options.Seconds > 0 ? options.Seconds : DefaultSeconds();
