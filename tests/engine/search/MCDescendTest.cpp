@@ -140,6 +140,10 @@ TEST(Selection, ChoosesByPriorThenFallsBackToTheFirstPlayableChild) {
   auto tree = NewTree();
   auto position = TestBoard::Make();
   CMCNode& node = RootNode(*tree, position->board);
+  // The children's order follows the priors, which change once the learned
+  // pattern tables are attached: the pass goes last, so that the open
+  // children and the first one after them are stones.
+  node.SwapChildren(ChildOf(node, PASS), node.ChildCount - 1);
   const int open = node.Open();
   ASSERT_LT(open, node.ChildCount - 1);
   ASSERT_NE(node.Move(open), PASS);

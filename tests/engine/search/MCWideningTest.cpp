@@ -216,6 +216,9 @@ TEST(PriorMultipliers, TheMostVisitedChildWinsAndUnvisitedNodesGiveThePass) {
     auto tree = NewTree();
     auto position = TestBoard::Make();
     CMCNode& root = RootNode(*tree, position->board);
+    // The pass last, whatever the priors (the learned pattern tables change
+    // them): it stays out of the open children.
+    root.SwapChildren(ChildOf(root, PASS), root.ChildCount - 1);
     const int side = root.Side, other = 1 - side;
     ASSERT_GE(root.Open(), 3);
     ASSERT_GE(ChildOf(root, PASS), root.Open());
