@@ -90,9 +90,10 @@ void CTerritoryPlayer::Run(const CBoard& board, bool selecting) {
   PlayoutsDone = 0;
   // The playouts judge who owns what in the end, so they draw with the
   // settling weights: the trained ones imitate expert choices, which leave
-  // too many invaders alive when the game is played out.
+  // too many invaders alive when the game is played out (Settling off keeps
+  // the board's own weights).
   Start = board;
-  Start.UseSettlingWeights();
+  if (Settling) Start.UseSettlingWeights();
   while (PlayoutsDone < PlayoutsPerRun) {
     Work = Start;
     int m;

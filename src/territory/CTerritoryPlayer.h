@@ -63,6 +63,9 @@ class CTerritoryPlayer : public CGoPlayer {
   double ExpectedScore(const CBoard& board) const;
 
   int PlayoutsPerRun = 100;
+  // The playouts draw from the settling weights; off, from the board's own
+  // (the trained ones), for a second opinion on a position.
+  bool Settling = true;
   double FirstMoveExploration = 0.4;
   double FirstMovePriorWeight = 0.01;
   CRandomPlayer RandomPlayer;

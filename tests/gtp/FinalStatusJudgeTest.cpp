@@ -300,6 +300,34 @@ TEST(FinalStatusJudge, GnuGoSelfPlayEndingsOn13x13) {
   }
 }
 
+// A recorded 19x19 game (W+6.5, GNU Go's count too): Black's group on the
+// right, N12-T11 with L10-P7, has one eye, which it makes only by capturing
+// N10-O10, and White fills its outer liberties first. The playouts that
+// settle the board leave it standing three times in four; the trained
+// playouts nearly never do, so it is dead, and White's N10-O10 inside it
+// live in White's territory.
+TEST(FinalStatusJudge, RaceLostByAGroupWithOneEyeOn19x19) {
+  const std::vector<const char*> rows = {
+      ". . . . . . . . . . . . . . . . . . .", ". # # # # O O . . . . . . . . . . . .",
+      ". # O O # # # . . . . . . . . . . . .", "# . # O O O # O . . . # # # # # . # #",
+      ". # # # O . O # # # # O # O O # # # O", ". . # O O . O O O . # O O O O O O O O",
+      ". # O O . . . O # # # # O O # . . . .", "# # # O O O O O # # O O # # O O O O O",
+      "O O O # O # # O # O O O # # # # # # #", "O # # # O # . O O O # # O O . . # O #",
+      "O O # # # # # O . . O # # # # O O O O", "O . O # . . # # O O O O O . # # O O O",
+      ". O O # # O O # O . O . # # # O O . .", "O . . O # O # . # O . O O O O # O . .",
+      ". O O O # O # . # O . O # # # # O O O", ". O . O # O # # O O . . O O # O # # O",
+      "O O O # # # # O . . O O O # # . # . #", ". # O # . # O O O . O # # . # # . . .",
+      "# # # # . # . O . O O O # # . . . . ."};
+  for (int toMove : {0, 1}) {
+    const Verdict v = Judge(rows, toMove, 13);
+    const std::set<int> dead(v.Dead.begin(), v.Dead.end());
+    for (const char* p : {"N12", "O12", "N11", "T11", "R10", "T10", "L10", "M9", "P8", "Q8", "N7"})
+      EXPECT_EQ(dead.count(At(p, 19)), 1u) << p << ", to move " << toMove << "\n" << Drawn(v);
+    for (const char* p : {"N10", "O10", "Q9", "N8"})
+      EXPECT_EQ(v.Status[At(p, 19)], kairo::judge::WhiteAlive) << p << ", to move " << toMove;
+  }
+}
+
 // Columns of both colours face each other across empty points: dame. With
 // a gap in White's wall the boundary is not finished: its dame are noted.
 TEST(FinalStatusJudge, DameAndAnUnfinishedBoundary) {

@@ -38,6 +38,10 @@ constexpr double ClearShare = 0.85;
 // Playouts per extra run and the most the extra runs may reach.
 constexpr int ExtraRunPlayouts = 100;
 constexpr int MostPlayouts = N == 19 ? 600 : 1000;
+// Runs of ExtraRunPlayouts on the trained playout weights while a string is
+// unclear, and the share of them below which such a string is dead.
+constexpr int TrainedRuns = 3;
+constexpr double TrainedDeadShare = 0.3;
 // Careful play-outs of an unclear position, and the playouts of each move.
 constexpr int MostPlayOuts = 6;
 constexpr int SearchPlayouts = 48;
@@ -91,6 +95,7 @@ CFinalStatusJudge::CFinalStatusJudge()
     : Estimator(std::make_unique<CTerritoryPlayer>()),
       Mover(std::make_unique<CTerritoryPlayer>()),
       Sum(std::make_unique<Counts>()),
+      TrainedSum(std::make_unique<Counts>()),
       Hist(std::make_unique<History>()),
       Given(std::make_unique<CBoard>()),
       Work(std::make_unique<CBoard>()),
@@ -532,6 +537,43 @@ void CFinalStatusJudge::SettleEnclosed(const CBoard& b, std::vector<int>& forced
   }
 }
 
+void CFinalStatusJudge::ReviveOwnTerritory(const CBoard& b, std::vector<char>& alive) {
+  // Dead stones in a region (of empty points and dead stones) that only
+  // living strings of their own colour border stand in their own territory:
+  // they live. This happens when the group that enclosed them is dead (the
+  // playouts capture the stones inside before they lose the race). Their
+  // strings now border what is left, so the regions are walked again.
+  const int* t = b.tBoard;
+  std::vector<int> region(P), list;
+  for (int pass = 0; pass < 4; ++pass) {
+    std::fill(region.begin(), region.end(), -1);
+    bool changed = false;
+    for (int p0 = 0; p0 < P; ++p0) {
+      const bool stone = t[p0] == BLACK || t[p0] == WHITE;
+      if (!OnBoard(p0) || region[p0] >= 0 || (stone && alive[StringOf[p0]])) continue;
+      list.assign(1, p0);
+      region[p0] = p0;
+      bool blackBorder = false, whiteBorder = false;
+      for (size_t i = 0; i < list.size(); ++i)
+        for (int d : Dir4) {
+          const int q = list[i] + d;
+          if (!OnBoard(q) || region[q] >= 0) continue;
+          if ((t[q] == BLACK || t[q] == WHITE) && alive[StringOf[q]]) {
+            (t[q] == BLACK ? blackBorder : whiteBorder) = true;
+          } else {
+            region[q] = p0;
+            list.push_back(q);
+          }
+        }
+      if (blackBorder == whiteBorder) continue;
+      const int c = blackBorder ? BLACK : WHITE;
+      for (int q : list)
+        if (t[q] == c && !alive[StringOf[q]]) alive[StringOf[q]] = changed = true;
+    }
+    if (!changed) break;
+  }
+}
+
 void CFinalStatusJudge::JoinDoubleLinks(const CBoard& b, std::vector<char>& alive) {
   // Strings of one colour that share two liberties cannot be cut apart:
   // where one is filled, the other joins them. The playouts, which often
@@ -615,13 +657,35 @@ void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Option
     Sum->Add(*Estimator);
     unclear();
   }
-  v.Playouts = Sum->Total;
+  // A second opinion on the strings still unclear, from playouts on the
+  // trained weights. The settling weights take invaders off well, but in
+  // races and around large weak groups they leave standing groups that the
+  // trained playouts, which fill liberties and eye spaces as players do,
+  // nearly always capture; such a string is dead.
+  *TrainedSum = Counts();
+  if (!Unclear.empty()) {
+    Estimator->Settling = false;
+    for (int i = 0; i < TrainedRuns; ++i) {
+      Estimator->Seed(options.Seed * 1000 + 700 + i);
+      Estimator->Run(b, false);
+      TrainedSum->Add(*Estimator);
+    }
+    Estimator->Settling = true;
+  }
+  v.Playouts = Sum->Total + TrainedSum->Total;
   v.UnclearStrings = static_cast<int>(Unclear.size());
 
-  // Alive by the playouts' majority, by reading where a small enclosed
-  // area decides, then by the play-outs where still unclear.
+  // Alive by the playouts' majority (an unclear string that the trained
+  // playouts seldom leave standing is dead), by reading where a small
+  // enclosed area decides, then by the play-outs where still unclear.
   std::vector<char> alive(Members.size(), 0);
   for (int s = 0; s < static_cast<int>(Members.size()); ++s) alive[s] = StringShare(s) >= 0.5;
+  for (int s : Unclear) {
+    double standing = 0;
+    const int c = b.tBoard[Members[s][0]];
+    for (int p : Members[s]) standing += TrainedSum->Stays(p, c);
+    if (standing < TrainedDeadShare * Members[s].size()) alive[s] = 0;
+  }
   JoinDoubleLinks(b, alive);
   std::vector<int> forced(Members.size(), -1);
   InSeki.assign(Members.size(), 0);
@@ -701,6 +765,8 @@ void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Option
     if ((saved != 0 && saved != total) || (2 * saved > total) != static_cast<bool>(alive[s]))
       for (int p : Members[s]) v.Disputed.push_back(p);
   }
+
+  ReviveOwnTerritory(b, alive);
 
   // The count by regions of empty points and dead stones.
   std::vector<char> living(P, 0);

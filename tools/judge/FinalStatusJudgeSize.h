@@ -39,6 +39,7 @@ class CFinalStatusJudge {
   void Liberties(const CBoard& b, int s, std::vector<int>& out) const;
   bool SekiByReading(const CBoard& b, int p, std::vector<int>& forced);
   void JoinDoubleLinks(const CBoard& b, std::vector<char>& alive);
+  void ReviveOwnTerritory(const CBoard& b, std::vector<char>& alive);
   void SettleEnclosed(const CBoard& b, std::vector<int>& forced);
   int Fight(const CBoard& b, int target, int toMove);
   int Solve(int depth, int passes);
@@ -47,6 +48,7 @@ class CFinalStatusJudge {
   std::unique_ptr<CTerritoryPlayer> Estimator;  // the ownership playouts
   std::unique_ptr<CTerritoryPlayer> Mover;      // the play-outs' searched moves
   std::unique_ptr<Counts> Sum;                  // ownership over every run
+  std::unique_ptr<Counts> TrainedSum;           // the runs on the trained weights
   std::unique_ptr<History> Hist;                // the judged position's history
   std::unique_ptr<CBoard> Given;                // the judged position
   std::unique_ptr<CBoard> Work;                 // trials
