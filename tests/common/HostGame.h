@@ -3,6 +3,7 @@
 // the host tests and the match tool.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -31,6 +32,7 @@ struct GameResult {
   double ThinkSeconds = 0;   // wall time spent in KR_SelectMove
   double LongestMove = 0;    // longest single KR_SelectMove, seconds
   double TimeLeft = 0;       // sudden death: what remained of SecondsLeft
+  double WorstOverrun = 0;   // sudden death: most a move ran past its longest search
   int FinalScore = 0;        // KR_GetFinalScore after KR_ComputeFinalStatus (half points)
   std::string RefereeScore;  // GNU Go's final_score ("B+3.5"), when it played
   int Winner = -1;           // 0 black, 1 white (resignation or the referee's score)
@@ -62,6 +64,13 @@ inline int TimedSelectMove(const SearchSettings& s, GameResult& r, double& clock
   const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   r.ThinkSeconds += spent;
   if (spent > r.LongestMove) r.LongestMove = spent;
+  if (secondsLeft > 0) {
+    // The longest search for that clock: a tenth of it, 0.2 s at the least
+    // (twice the nominal twentieth, itself at least 0.1 s).
+    const double nominal = std::max(secondsLeft / 20.0, 0.1);
+    const double longest = std::min(std::max(double(secondsLeft), 0.12), 2 * nominal);
+    r.WorstOverrun = std::max(r.WorstOverrun, spent - longest);
+  }
   clockLeft -= spent;
   return move;
 }
