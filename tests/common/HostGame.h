@@ -65,10 +65,9 @@ inline int TimedSelectMove(const SearchSettings& s, GameResult& r, double& clock
   r.ThinkSeconds += spent;
   if (spent > r.LongestMove) r.LongestMove = spent;
   if (secondsLeft > 0) {
-    // The longest search for that clock: a tenth of it, 0.2 s at the least
-    // (twice the nominal twentieth, itself at least 0.1 s).
-    const double nominal = std::max(secondsLeft / 20.0, 0.1);
-    const double longest = std::min(std::max(double(secondsLeft), 0.12), 2 * nominal);
+    // The longest search for that clock: twice the nominal twentieth, which
+    // is at least 0.1 s (the clock told is at least 1 s).
+    const double longest = 2 * std::max(secondsLeft / 20.0, 0.1);
     r.WorstOverrun = std::max(r.WorstOverrun, spent - longest);
   }
   clockLeft -= spent;

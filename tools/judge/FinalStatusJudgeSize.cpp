@@ -120,11 +120,38 @@ void CFinalStatusJudge::Strings(const CBoard& b) {
   }
 }
 
-double CFinalStatusJudge::StringShare(int s) const {
+double CFinalStatusJudge::StringShare(int s) const { return StringShare(s, *Sum); }
+
+double CFinalStatusJudge::StringShare(int s, const Counts& counts) const {
   double sum = 0;
   const int c = Given->tBoard[Members[s][0]];
-  for (int p : Members[s]) sum += Sum->Stays(p, c);
+  for (int p : Members[s]) sum += counts.Stays(p, c);
   return sum / Members[s].size();
+}
+
+int CFinalStatusJudge::Region(const CBoard& b, const std::vector<char>& living, int p0, int id,
+                              std::vector<int>& region, std::vector<int>& list) const {
+  // The points not living that connect to p0 (empty points and dead
+  // stones), numbered id in region and listed in list; returns the colours
+  // of the living stones around them, BLACK, WHITE, both (BLACK | WHITE) or
+  // EMPTY for none.
+  const int* t = b.tBoard;
+  int border = EMPTY;
+  list.assign(1, p0);
+  region[p0] = id;
+  for (size_t i = 0; i < list.size(); ++i) {
+    for (int d : Dir4) {
+      const int q = list[i] + d;
+      if (!OnBoard(q)) continue;
+      if (living[q]) {
+        border |= t[q];
+      } else if (region[q] < 0) {
+        region[q] = id;
+        list.push_back(q);
+      }
+    }
+  }
+  return border;
 }
 
 bool CFinalStatusJudge::CanFill(const CBoard& b, int p, int colour) {
@@ -544,29 +571,17 @@ void CFinalStatusJudge::ReviveOwnTerritory(const CBoard& b, std::vector<char>& a
   // playouts capture the stones inside before they lose the race). Their
   // strings now border what is left, so the regions are walked again.
   const int* t = b.tBoard;
+  std::vector<char> living(P);
   std::vector<int> region(P), list;
   for (int pass = 0; pass < 4; ++pass) {
+    for (int p = 0; p < P; ++p)
+      living[p] = (t[p] == BLACK || t[p] == WHITE) && alive[StringOf[p]];
     std::fill(region.begin(), region.end(), -1);
     bool changed = false;
     for (int p0 = 0; p0 < P; ++p0) {
-      const bool stone = t[p0] == BLACK || t[p0] == WHITE;
-      if (!OnBoard(p0) || region[p0] >= 0 || (stone && alive[StringOf[p0]])) continue;
-      list.assign(1, p0);
-      region[p0] = p0;
-      bool blackBorder = false, whiteBorder = false;
-      for (size_t i = 0; i < list.size(); ++i)
-        for (int d : Dir4) {
-          const int q = list[i] + d;
-          if (!OnBoard(q) || region[q] >= 0) continue;
-          if ((t[q] == BLACK || t[q] == WHITE) && alive[StringOf[q]]) {
-            (t[q] == BLACK ? blackBorder : whiteBorder) = true;
-          } else {
-            region[q] = p0;
-            list.push_back(q);
-          }
-        }
-      if (blackBorder == whiteBorder) continue;
-      const int c = blackBorder ? BLACK : WHITE;
+      if (!OnBoard(p0) || living[p0] || region[p0] >= 0) continue;
+      const int c = Region(b, living, p0, p0, region, list);
+      if (c != BLACK && c != WHITE) continue;
       for (int q : list)
         if (t[q] == c && !alive[StringOf[q]]) alive[StringOf[q]] = changed = true;
     }
@@ -680,12 +695,8 @@ void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Option
   // enclosed area decides, then by the play-outs where still unclear.
   std::vector<char> alive(Members.size(), 0);
   for (int s = 0; s < static_cast<int>(Members.size()); ++s) alive[s] = StringShare(s) >= 0.5;
-  for (int s : Unclear) {
-    double standing = 0;
-    const int c = b.tBoard[Members[s][0]];
-    for (int p : Members[s]) standing += TrainedSum->Stays(p, c);
-    if (standing < TrainedDeadShare * Members[s].size()) alive[s] = 0;
-  }
+  for (int s : Unclear)
+    if (StringShare(s, *TrainedSum) < TrainedDeadShare) alive[s] = 0;
   JoinDoubleLinks(b, alive);
   std::vector<int> forced(Members.size(), -1);
   InSeki.assign(Members.size(), 0);
@@ -782,21 +793,8 @@ void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Option
   int regions = 0;
   for (int p0 = 0; p0 < P; ++p0) {
     if (!OnBoard(p0) || living[p0] || region[p0] >= 0) continue;
-    list.assign(1, p0);
-    region[p0] = regions;
-    bool blackBorder = false, whiteBorder = false;
-    for (size_t i = 0; i < list.size(); ++i) {
-      for (int d : Dir4) {
-        const int q = list[i] + d;
-        if (!OnBoard(q)) continue;
-        if (living[q]) {
-          (t[q] == BLACK ? blackBorder : whiteBorder) = true;
-        } else if (region[q] < 0) {
-          region[q] = regions;
-          list.push_back(q);
-        }
-      }
-    }
+    const int border = Region(b, living, p0, regions, region, list);
+    const bool blackBorder = border & BLACK, whiteBorder = border & WHITE;
     ++regions;
     if (blackBorder != whiteBorder) {
       // One colour's region; its territory while most of its points are

@@ -29,6 +29,9 @@ class CFinalStatusJudge {
   struct Counts;
   void Strings(const CBoard& b);
   double StringShare(int s) const;
+  double StringShare(int s, const Counts& counts) const;
+  int Region(const CBoard& b, const std::vector<char>& living, int p0, int id,
+             std::vector<int>& region, std::vector<int>& list) const;
   bool CanFill(const CBoard& b, int p, int colour);
   bool SekiPoint(const CBoard& b, int p);
   bool SekiString(const CBoard& b, int s);
