@@ -325,6 +325,10 @@ TEST(FinalStatusJudge, RaceLostByAGroupWithOneEyeOn19x19) {
       EXPECT_EQ(dead.count(At(p, 19)), 1u) << p << ", to move " << toMove << "\n" << Drawn(v);
     for (const char* p : {"N10", "O10", "Q9", "N8"})
       EXPECT_EQ(v.Status[At(p, 19)], kairo::judge::WhiteAlive) << p << ", to move " << toMove;
+    // The empty points S6-T7 are White's: only living white strings border
+    // them, though the playouts often capture those strings.
+    for (const char* p : {"S7", "T7", "S6", "T6"})
+      EXPECT_EQ(v.Status[At(p, 19)], kairo::judge::WhiteArea) << p << ", to move " << toMove;
   }
 }
 

@@ -61,6 +61,9 @@ constexpr int MostRaceStones = P;
 constexpr int MostClosedGap = 8;
 // The largest eye of a group in seki: a larger region is territory.
 constexpr int MostSekiEye = 3;
+// The largest region that only one colour's living strings border and that
+// is its territory whatever the playouts do there.
+constexpr int MostEnclosedRegion = 8;
 // A seki read out: the most liberties of each of its strings, its strings,
 // and the liberties of them all.
 constexpr int MostSekiLiberties = 4;
@@ -807,9 +810,11 @@ void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Option
         for (int d : Dir4) dead |= t[q + d] == Opponent(c) && !living[q + d];
         held += dead || 2 * (c == BLACK ? Sum->Black[q] : Sum->White[q]) > Sum->Total;
       }
-      // An eye of a few points is the colour's whatever the playouts do
-      // there (they capture a seki's strings through its eyes).
-      if (2 * held >= list.size() || list.size() <= static_cast<size_t>(MostSekiEye))
+      // A small region is the colour's whatever the playouts do there: the
+      // judge has found the strings around it alive, though the playouts
+      // may capture them (a seki's strings through its eyes, the winner of
+      // a race that they misplay).
+      if (2 * held >= list.size() || list.size() <= static_cast<size_t>(MostEnclosedRegion))
         for (int q : list) owner[q] = c;
       continue;
     }
