@@ -42,6 +42,7 @@ struct GameResult {
   bool sameScore = false;
   bool judgeSameDead = false;   // the program's judge
   bool judgeSameScore = false;
+  double judgeSeconds = 0;      // the judge's processor time
   std::string text;  // what differs, for the failure message
 };
 
@@ -97,6 +98,7 @@ GameResult PlayAndCompare(int seed, int level, const std::vector<int>& opening =
   options.AreaScoring = true;
   kairo::judge::Verdict verdict;
   judge.Judge(b, options, verdict);
+  result.judgeSeconds = verdict.ProcessorSeconds;
   const std::set<int> judged(verdict.Dead.begin(), verdict.Dead.end());
   result.judgeSameDead = judged == theirs;
   if (!gnugo.Send("final_score", &r)) return result;
@@ -178,6 +180,7 @@ TEST(GnuGoFinalStatus, SelfPlayGames) {
   for (std::thread& th : pool) th.join();
 
   int finished = 0, sameDead = 0, sameScore = 0, judgeSameDead = 0, judgeSameScore = 0;
+  double judgeTotal = 0, judgeMost = 0;
   for (const GameResult& r : results) {
     if (!r.finished) continue;
     ++finished;
@@ -185,6 +188,8 @@ TEST(GnuGoFinalStatus, SelfPlayGames) {
     sameScore += r.sameScore;
     judgeSameDead += r.judgeSameDead;
     judgeSameScore += r.judgeSameScore;
+    judgeTotal += r.judgeSeconds;
+    judgeMost = std::max(judgeMost, r.judgeSeconds);
     if (!r.sameDead || !r.sameScore || !r.judgeSameDead) std::printf("  %s\n", r.text.c_str());
   }
   const double seconds =
@@ -193,9 +198,11 @@ TEST(GnuGoFinalStatus, SelfPlayGames) {
               "score %d (%.1f%%); %.0f s\n",
               N, N, finished, games, sameDead, finished ? 100.0 * sameDead / finished : 0.0,
               sameScore, finished ? 100.0 * sameScore / finished : 0.0, seconds);
-  std::printf("%dx%d judge: identical dead stones %d (%.1f%%), same area score %d (%.1f%%)\n", N, N,
-              judgeSameDead, finished ? 100.0 * judgeSameDead / finished : 0.0, judgeSameScore,
-              finished ? 100.0 * judgeSameScore / finished : 0.0);
+  std::printf("%dx%d judge: identical dead stones %d (%.1f%%), same area score %d (%.1f%%); "
+              "processor time per position: mean %.3f s, most %.4f s\n",
+              N, N, judgeSameDead, finished ? 100.0 * judgeSameDead / finished : 0.0,
+              judgeSameScore, finished ? 100.0 * judgeSameScore / finished : 0.0,
+              finished ? judgeTotal / finished : 0.0, judgeMost);
   ASSERT_GT(finished, 0);
   // A few games by default: most must agree; the heavy run aims at 95%.
   EXPECT_GE(sameDead, Heavy() ? finished * 90 / 100 : finished / 2);

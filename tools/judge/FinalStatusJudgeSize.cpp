@@ -236,8 +236,12 @@ bool CFinalStatusJudge::PlayOut(const CBoard& start, int firstSide, int seed, do
   }
   const int most = std::min(A, 2 * static_cast<int>(Near.size()) + 10);
   for (int moves = 0; board.Passes < 2; ++moves) {
-    if (moves >= most || ThreadSeconds() > deadline) return false;
+    // A move starts only while it and the end position's playouts, each
+    // no longer than the longest move so far, fit before the deadline.
+    const double now = ThreadSeconds();
+    if (moves >= most || now + 2 * LongestMove > deadline) return false;
     SearchedMove(board);
+    LongestMove = std::max(LongestMove, ThreadSeconds() - now);
   }
   Mover->Run(board, false);
   survived.assign(Members.size(), 0);
@@ -755,6 +759,7 @@ void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Option
     for (int q = P - 1; q > 0; --q)
       if (near[q]) Near.push_back(q);
     std::vector<char> survived;
+    LongestMove = 0;
     for (int i = 0; i < MostPlayOuts && ThreadSeconds() < deadline; ++i) {
       const int first = i % 2;
       if (!PlayOut(b, first, options.Seed * 1000 + 500 + i, deadline, survived)) break;

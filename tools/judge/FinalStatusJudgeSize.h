@@ -61,6 +61,7 @@ class CFinalStatusJudge {
   std::vector<char> InSeki;                     // per string: in seki
   std::vector<char> ReadSeki;                   // per string: in a seki found by reading
   std::vector<int> Near;                        // the play-outs' moves: points near them
+  double LongestMove = 0;                       // processor seconds of a play-out's longest move
   // The reading: a board per depth, the area's points, the string it is
   // about, positions read and their results.
   std::vector<CBoard> Boards;
