@@ -368,7 +368,10 @@ RootAnalysis CMCSearchPlayer::RootCandidates(int pvDepth) {
         CMCNode* child = ChildNode(deeper);
         if (child && deeper.Entry->Games.load() > 0) {
           c.PV.push_back(deeper.Move);
-          c.PVVisits.push_back(deeper.Entry->Games.load());
+          // Counts are read while the search runs, so a deeper one read later
+          // can pass the one above it; a child never has more visits than
+          // its parent, so cap it there.
+          c.PVVisits.push_back(std::min(deeper.Entry->Games.load(), c.PVVisits.back()));
           next = child;
           break;
         }
