@@ -484,11 +484,17 @@ bool CGtpEngine::CmdOwnership(const Args&, std::string& r) {
 }
 
 bool CGtpEngine::CmdExpectedScore(const Args&, std::string& r) {
-  ComputeFinalStatus();
-  // The library's mean is already from Black's view (its playouts count for
-  // the side to move, and it turns them back when White is to move).
-  double score = KR_GetExpectedScore() / 2.0;
-  if (!std::isfinite(score)) score = 0;
+  // Black's lead by area from the judge's ownership, the board that
+  // kairo-ownership shows: seeded, so the same position gives the same lead
+  // whatever was asked before.
+  const judge::Verdict& v = Judge();
+  const int n = Width();
+  double score = -KR_GetKomi() / 2.0;
+  for (int row = 1; row <= n; ++row)
+    for (int c = 1; c <= n; ++c) {
+      const double owner = v.Ownership[PointOf(n, c, row)];
+      if (std::isfinite(owner)) score += 2 * owner - 1;
+    }
   char text[64];
   std::snprintf(text, sizeof text, "%s+%.1f", score >= 0 ? "B" : "W", std::fabs(score));
   r = text;
