@@ -332,6 +332,91 @@ TEST(FinalStatusJudge, RaceLostByAGroupWithOneEyeOn19x19) {
   }
 }
 
+// Recorded 19x19 games, counted as here, where dead stones beside a seki's
+// strings decide whether it is one: taken off, they give those strings
+// liberties. A dead string with two eyes of its own may be a seki's.
+TEST(FinalStatusJudge, SekiBesideDeadStonesOn19x19) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> rows;
+    std::vector<const char*> dead, alive, seki, area;
+  };
+  const std::vector<Case> cases = {
+      // B+2.5. Black's A3-E3 has only A1 and C2 beside White's B2 and C1, so
+      // neither side may fill C2; but White's E1-F3 beside it is in atari and
+      // dead, and taking it gives Black the liberties to capture B2 and C1.
+      {"a dead string in atari",
+       {". O . . . O . . O # # # . O O # # # .", "O . O O # . O O O O # # . O # # . # O",
+        "# O O O # . O # O O # O O O O # # O .", "# # O # O O O # # # # O # # O O # . .",
+        ". # # # # # O O . . # # # . O # # # .", ". # O # # O O O O O # O O O O # O # #",
+        ". # O O O O # # O # # O . O . O O # O", "# # # O # # # # # # # # O O # . . O O",
+        "# O # O O # . # O O # # # # O . O O .", "O O # # # . # # O . O O O O O O . O .",
+        ". O O O # # O O O O O O # # # # O # #", ". . O # # # # # O # # O # . O O . O .",
+        "O # O # O O O # # # # # # # O O O O .", ". O . O O O # O # O # O # # # # O . .",
+        "O O O O # # # O O O O O . . O O O O O", "O # O O O # # # O O # O O O O . # O #",
+        "# # # # # O # # # O # # # O # # # # #", "# O . # O O # # O # # # . # O O # . .",
+        ". . O # O . . . . . . . # . # . . . ."},
+       {"B2", "C1", "E1", "E2", "F2", "F3"},
+       {"A2", "D1", "B4"},
+       {},
+       {"A1", "B1", "C2"}},
+      // W+1.5. Black's B18-C19 and White's A19-G10 share B19 and C17, but
+      // Black's dead H10-K7 beside White's group has one eye only: taken
+      // off, it leaves White liberties enough to capture B18-C19.
+      {"a dead string with one eye",
+       {"O . # O O O O O # . # # # O O . . . .", "O # # O # # O # # . . O O # O O O O .",
+        "O O . O # # O # . . . . . # . # # O .", "O O O O # # O # # O . . . # # # O # O",
+        "O # O # # O O O # . . . O # O O O . .", "# # # . # O O # # O # O # . # # O O O",
+        ". # . . # O O # # # # # # . # . # # #", "# # # . # # O # O O # O # . # . # . #",
+        ". # . . . # O O # O O O # # . # . # .", ". . . # # # O # # O O . O # # # . # #",
+        "# # # . . . # O # O . O O O # O # # O", ". . . # # # # O # # O O . # O O # O O",
+        ". # . # O # O O . # # O . # # O O . O", ". . # O O O O O . . . O # # O . . O O",
+        ". # O O . # # O . # # O # O O O O O #", ". # # O O O # # # . O # # O . # # # #",
+        "# # O O . # O O O O O # # # # # . . .", "# O . O . # O . . # O O O # # . # . .",
+        "O O O . . . . . . . . . O O O # . . ."},
+       {"B18", "C18", "C19"},
+       {"A19", "D19"},
+       {},
+       {"B19", "C17"}},
+      // W+4.5. White's F1-K2, dead by the playouts, has the eyes F1 and H1:
+      // with White's D1-E1 it lives in seki with Black's A1-E3.
+      {"a dead string with two eyes",
+       {". . . . . . . . . . . . O O O . O # .", ". . . O O # O . . . . O O # O O O # .",
+        ". . O O # O . O . . O O # # O # # . .", "O O O # # O O . O . O # # . # . # # #",
+        "O # O # . # # O . O O O # # . . # O #", "# # # # . # O O O O O # # # # # O O O",
+        ". # . . . # # O # # # O O # O O O . .", "O O # . # . O O # . . # O O O # O # O",
+        ". O O # . # # # . # # # O O O # # O .", ". O # # # O O # # . # . O # # # O O .",
+        "O . O O O O O # . # O O O # . # O . .", "O O O . . O # # . # # # O # # . # O .",
+        "O # # O O # O . # O . # # O # # # O O", "O # # # # # # # # O O O O O # O O O #",
+        "O O O # O O O O O # O # O O . O # # #", "O # O O O # # # # # # # # O O O # . .",
+        "# # # # # O # O O # . . # # O # # . .", "# . # . # O O O O O # # # . # . . . .",
+        "# # # O O . O . O # # . . . . . . . ."},
+       {},
+       {"G1", "D1", "C1"},
+       {"G1", "D1", "C1"},
+       {}},
+  };
+  for (const Case& c : cases) {
+    for (int toMove : {0, 1}) {
+      const Verdict v = Judge(c.rows, toMove, 13);
+      const std::set<int> dead(v.Dead.begin(), v.Dead.end()), seki(v.Seki.begin(), v.Seki.end());
+      for (const char* p : c.dead)
+        EXPECT_EQ(dead.count(At(p, 19)), 1u) << c.name << ": " << p << ", to move " << toMove << "\n"
+                                            << Drawn(v);
+      for (const char* p : c.alive) EXPECT_EQ(dead.count(At(p, 19)), 0u) << c.name << ": " << p;
+      for (const char* p : c.seki) EXPECT_EQ(seki.count(At(p, 19)), 1u) << c.name << ": " << p;
+      if (c.seki.empty()) {
+        for (const char* p : c.alive) EXPECT_EQ(seki.count(At(p, 19)), 0u) << c.name << ": " << p;
+      }
+      for (const char* p : c.area) {
+        const int owner = v.Status[At(p, 19)];
+        EXPECT_TRUE(owner == kairo::judge::BlackArea || owner == kairo::judge::WhiteArea)
+            << c.name << ": " << p << ", to move " << toMove;
+      }
+    }
+  }
+}
+
 // Columns of both colours face each other across empty points: dame. With
 // a gap in White's wall the boundary is not finished: its dame are noted.
 TEST(FinalStatusJudge, DameAndAnUnfinishedBoundary) {

@@ -102,6 +102,8 @@ CFinalStatusJudge::CFinalStatusJudge()
       Hist(std::make_unique<History>()),
       Given(std::make_unique<CBoard>()),
       Work(std::make_unique<CBoard>()),
+      SekiHist(std::make_unique<History>()),
+      SekiBoard(std::make_unique<CBoard>()),
       Boards(ReadingDepth) {}
 
 CFinalStatusJudge::~CFinalStatusJudge() = default;
@@ -571,6 +573,51 @@ void CFinalStatusJudge::SettleEnclosed(const CBoard& b, std::vector<int>& forced
   }
 }
 
+const CBoard& CFinalStatusJudge::WithoutClearlyDead(const CBoard& b, const std::vector<char>& alive,
+                                                   const std::vector<int>& forced) {
+  // The position with the strings taken off that the playouts clearly give
+  // to the other colour, that touch no point neither side may fill, and
+  // that are in atari or have at most one eye (a liberty that no stone of
+  // the other colour touches): a string beside such stones has their points
+  // as liberties once it takes them, and so is no seki's. (A dead string
+  // with two eyes may be a seki's own, which the playouts fill.)
+  std::vector<char> off(Members.size(), 0);
+  std::vector<int> eyes;
+  bool any = false;
+  for (int s = 0; s < static_cast<int>(Members.size()); ++s) {
+    if (alive[s] || forced[s] >= 0 || StringShare(s) > 1 - ClearShare) continue;
+    const int c = b.tBoard[Members[s][0]];
+    eyes.clear();
+    bool seki = false;
+    for (int p : Members[s])
+      for (int d : Dir4) {
+        const int q = p + d;
+        if (b.tBoard[q] != EMPTY || std::find(eyes.begin(), eyes.end(), q) != eyes.end()) continue;
+        seki |= SekiPoint(b, q);
+        bool other = false;
+        for (int e : Dir4) other |= b.tBoard[q + e] == Opponent(c);
+        if (!other) eyes.push_back(q);
+      }
+    if (seki || (b.tLibs[b.tString[Members[s][0]]] > 1 && eyes.size() >= 2)) continue;
+    off[s] = 1;
+    any = true;
+  }
+  if (!any) return b;
+  SekiBoard->AttachHistory(SekiHist.get());
+  SekiBoard->Clear();
+  SekiBoard->Japanese = true;
+  for (int p = 0; p < P; ++p) {
+    const int c = b.tBoard[p];
+    if ((c != BLACK && c != WHITE) || off[StringOf[p]]) continue;
+    SekiBoard->ToMove = c - 1;
+    SekiBoard->Kos = 0;
+    SekiBoard->PlayStone(p, AllowRepetition);
+  }
+  SekiBoard->ToMove = b.ToMove;
+  SekiBoard->Kos = 0;
+  return *SekiBoard;
+}
+
 void CFinalStatusJudge::ReviveOwnTerritory(const CBoard& b, std::vector<char>& alive) {
   // Dead stones in a region (of empty points and dead stones) that only
   // living strings of their own colour border stand in their own territory:
@@ -710,27 +757,29 @@ void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Option
   ReadSeki.assign(Members.size(), 0);
   SettleEnclosed(b, forced);
   // Strings of both colours in seki around a point that neither may fill
-  // live, whatever the playouts (which fill such points) say.
+  // live, whatever the playouts (which fill such points) say. They are
+  // looked for with the clearly dead strings off the board.
+  const CBoard& sb = WithoutClearlyDead(b, alive, forced);
   for (int p = 0; p < P; ++p) {
-    if (!OnBoard(p) || b.tBoard[p] != EMPTY || !SekiPoint(b, p)) continue;
+    if (!OnBoard(p) || sb.tBoard[p] != EMPTY || !SekiPoint(sb, p)) continue;
     bool read = false, black = false, white = false;
     for (int d : Dir4) {
-      const int c = b.tBoard[p + d];
+      const int c = sb.tBoard[p + d];
       if (c != BLACK && c != WHITE) continue;
       const int s = StringOf[p + d];
       read |= forced[s] >= 0;
-      if (SekiString(b, s)) {
+      if (SekiString(sb, s)) {
         InSeki[s] = 1;
         (c == BLACK ? black : white) = true;
       }
     }
     if (read) continue;
     if (!black || !white) {
-      SekiByReading(b, p, forced);
+      SekiByReading(sb, p, forced);
       continue;
     }
     for (int d : Dir4) {
-      const int c = b.tBoard[p + d];
+      const int c = sb.tBoard[p + d];
       if ((c == BLACK || c == WHITE) && InSeki[StringOf[p + d]]) forced[StringOf[p + d]] = 1;
     }
   }
@@ -839,7 +888,7 @@ void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Option
         (t[q + d] == BLACK ? nextBlack : nextWhite) = true;
       }
       if (t[q] == EMPTY && nextBlack && nextWhite) {
-        if (SekiPoint(b, q)) {
+        if (SekiPoint(sb, q)) {
           for (int d : Dir4)
             if (living[q + d] && InSeki[StringOf[q + d]]) seki[q + d] = 1;
         } else {

@@ -44,6 +44,8 @@ class CFinalStatusJudge {
   void JoinDoubleLinks(const CBoard& b, std::vector<char>& alive);
   void ReviveOwnTerritory(const CBoard& b, std::vector<char>& alive);
   void SettleEnclosed(const CBoard& b, std::vector<int>& forced);
+  const CBoard& WithoutClearlyDead(const CBoard& b, const std::vector<char>& alive,
+                                   const std::vector<int>& forced);
   int Fight(const CBoard& b, int target, int toMove);
   int Solve(int depth, int passes);
   int RaceMoves(const CBoard& b, bool attacking, int* moves) const;
@@ -55,6 +57,8 @@ class CFinalStatusJudge {
   std::unique_ptr<History> Hist;                // the judged position's history
   std::unique_ptr<CBoard> Given;                // the judged position
   std::unique_ptr<CBoard> Work;                 // trials
+  std::unique_ptr<History> SekiHist;            // the seki board's (empty) history
+  std::unique_ptr<CBoard> SekiBoard;            // the position without its clearly dead strings
   std::vector<int> StringOf;                    // per point: string number, -1 none
   std::vector<std::vector<int>> Members;        // stones per string
   std::vector<int> Unclear;                     // strings the playouts leave unclear
