@@ -361,7 +361,7 @@ TEST(FinalStatusJudge, SekiBesideDeadStonesOn19x19) {
        {},
        {"A1", "B1", "C2"}},
       // W+1.5. Black's B18-C19 and White's A19-G10 share B19 and C17, but
-      // Black's dead H10-K7 beside White's group has one eye only: taken
+      // Black's dead H10-L7 beside White's group has one eye only: taken
       // off, it leaves White liberties enough to capture B18-C19.
       {"a dead string with one eye",
        {"O . # O O O O O # . # # # O O . . . .", "O # # O # # O # # . . O O # O O O O .",
@@ -378,7 +378,7 @@ TEST(FinalStatusJudge, SekiBesideDeadStonesOn19x19) {
        {"A19", "D19"},
        {},
        {"B19", "C17"}},
-      // W+4.5. White's F1-K2, dead by the playouts, has the eyes F1 and H1:
+      // W+4.5. White's F2-K2, dead by the playouts, has the eyes F1 and H1:
       // with White's D1-E1 it lives in seki with Black's A1-E3.
       {"a dead string with two eyes",
        {". . . . . . . . . . . . O O O . O # .", ". . . O O # O . . . . O O # O O O # .",
