@@ -582,23 +582,20 @@ const CBoard& CFinalStatusJudge::WithoutClearlyDead(const CBoard& b, const std::
   // as liberties once it takes them, and so is no seki's. (A dead string
   // with two eyes may be a seki's own, which the playouts fill.)
   std::vector<char> off(Members.size(), 0);
-  std::vector<int> eyes;
   bool any = false;
   for (int s = 0; s < static_cast<int>(Members.size()); ++s) {
     if (alive[s] || forced[s] >= 0 || StringShare(s) > 1 - ClearShare) continue;
     const int c = b.tBoard[Members[s][0]];
-    eyes.clear();
+    Liberties(b, s, Libs);
     bool seki = false;
-    for (int p : Members[s])
-      for (int d : Dir4) {
-        const int q = p + d;
-        if (b.tBoard[q] != EMPTY || std::find(eyes.begin(), eyes.end(), q) != eyes.end()) continue;
-        seki |= SekiPoint(b, q);
-        bool other = false;
-        for (int e : Dir4) other |= b.tBoard[q + e] == Opponent(c);
-        if (!other) eyes.push_back(q);
-      }
-    if (seki || (b.tLibs[b.tString[Members[s][0]]] > 1 && eyes.size() >= 2)) continue;
+    int eyes = 0;
+    for (int q : Libs) {
+      seki |= SekiPoint(b, q);
+      bool other = false;
+      for (int d : Dir4) other |= b.tBoard[q + d] == Opponent(c);
+      eyes += !other;
+    }
+    if (seki || (Libs.size() > 1 && eyes >= 2)) continue;
     off[s] = 1;
     any = true;
   }

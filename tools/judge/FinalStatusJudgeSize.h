@@ -70,7 +70,7 @@ class CFinalStatusJudge {
   // about, positions read and their results.
   std::vector<CBoard> Boards;
   std::vector<int> Area;
-  std::vector<int> Libs;  // a string's liberties, while areas are settled
+  std::vector<int> Libs;  // a string's liberties (scratch)
   // Strings outside the area that the enclosed strings may race (a stone of
   // each): their liberties are moves of the reading too, wherever they are.
   std::vector<int> Racing;
