@@ -417,6 +417,59 @@ TEST(FinalStatusJudge, SekiBesideDeadStonesOn19x19) {
   }
 }
 
+// Recorded 19x19 games, counted as here, where a large group stands in most
+// playouts but dies when the attacker moves first: the tree search takes it
+// off, with either side to move in the position.
+TEST(FinalStatusJudge, GroupsTheAttackerKillsMovingFirstOn19x19) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> rows;
+    std::vector<const char*> dead, alive;
+  };
+  const std::vector<Case> cases = {
+      // B+17.5. White's J16-O17 in the top centre has an eye space that
+      // Black's J19 and N19 spoil; the playouts leave it standing in 56%.
+      {"an eye space spoilt from inside",
+       {". . . . O # # # O . # . O . O # O . O", "O O . O . O # # O O . . O O # # O O .",
+        "O # O . . O O # O O O O O O . # O . O", "# # O O . . O # O # O # O # # # # O O",
+        "# . # . O O O # # # # # # # . # O O O", ". # # # # # O O O # . O O O # # O # O",
+        ". . # O # # O # # O O O . . O # # # #", ". # O O O # # . . # O . . . O . # . .",
+        ". O # O O # . # # # # O O O # # # # #", ". # # O . O O O # O # # O O O # O O #",
+        "# . # O . . O # O O . # O . . O . O O", ". # O O . # O # # O O # O O . . O . O",
+        ". # # O O O # . # O # # O . O O O O #", ". . . # # # O O O O O # . O . # O # #",
+        ". O # # O # # O . # # # O O O # # # #", "# # # . O O O O # # O O O # # . # . .",
+        "O # # O . O # # . # O O # # O # . . .", "O O O . O O O # . # O # # . . . . . .",
+        ". . . . O O # # # O O O # . . . . . ."},
+       {"J18", "K18", "N18", "O18", "J17", "O17", "J16", "L16", "N16"},
+       {"H19", "Q19"}},
+      // W+3.5. Black's B4-F1 in the lower left has no second eye once White
+      // plays inside; the playouts leave it standing in 58%.
+      {"a corner group short of an eye",
+       {". # # . . . . . . . . . . . . . . . .", "O O # # . . # # O . . . . . . . # . .",
+        ". O O # . # # O # # # # # . . . O # #", ". O O O # # O O O # # O O # # # # O #",
+        "O . O # # # . O O # O O . O . . . O .", ". O O O # . O O . O . O O O O O O O O",
+        "O O # # # # # O # # O O # # # # # O #", "# # # # . . O O O O # # O O # . O # #",
+        ". O O # O O O . O O O # # O # O # # .", "# # # # # # O O # O # # . O # # . # .",
+        "O O # # . . # # # # # . O O O O # . .", "O . O O # # . # # . O O O # # # . # #",
+        "O . O # # # # O O O O # O O # . # # O", ". O O # O O O O # O # # # # . # O O O",
+        ". O O # O . O # # # # O # # # O O . .", "O # O O . O . O # # O O O O # O O # #",
+        ". # # # O O O O O O O # O # # # O O .", "# O . # # O O . O . O # # . # O O . .",
+        ". O O . # # O O # # # # . # O O . . ."},
+       {"B4", "B3", "C3", "D3", "D2", "E2", "E1", "F1", "A2"},
+       {"B1", "C1", "B2"}},
+  };
+  for (const Case& c : cases) {
+    for (int toMove : {0, 1}) {
+      const Verdict v = Judge(c.rows, toMove, 13);
+      const std::set<int> dead(v.Dead.begin(), v.Dead.end());
+      for (const char* p : c.dead)
+        EXPECT_EQ(dead.count(At(p, 19)), 1u) << c.name << ": " << p << ", to move " << toMove << "\n"
+                                            << Drawn(v);
+      for (const char* p : c.alive) EXPECT_EQ(dead.count(At(p, 19)), 0u) << c.name << ": " << p;
+    }
+  }
+}
+
 // Columns of both colours face each other across empty points: dame. With
 // a gap in White's wall the boundary is not finished: its dame are noted.
 TEST(FinalStatusJudge, DameAndAnUnfinishedBoundary) {

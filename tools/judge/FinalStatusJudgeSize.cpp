@@ -2,14 +2,13 @@
 // engine: works on the build's boards and territory players.
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
 #include <vector>
 
 #include "CEngine.h"
+#include "search/CMCSearchPlayer.h"
 #include "CEvent.h"
 #include "FinalStatusJudge.h"
 #include "FinalStatusJudgeSize.h"
@@ -45,6 +44,15 @@ constexpr double TrainedDeadShare = 0.3;
 // Careful play-outs of an unclear position, and the playouts of each move.
 constexpr int MostPlayOuts = 6;
 constexpr int SearchPlayouts = 48;
+// The tree search of unclear strings that barely live in the playouts: the
+// most share of the playouts such a string may have, the search's playouts,
+// the processor time the judgement must still have to start it (a search
+// takes at most about half of it), and the mean ownership of its stones
+// (its colour's, -1..1) below which the attacker, moving first, kills it.
+constexpr double WeakShare = 0.65;
+constexpr int TreePlayouts = N == 19 ? 2000 : N == 13 ? 2000 : 1000;
+constexpr double TreeReserve = N == 19 ? 0.6 : N == 13 ? 0.3 : 0.12;
+constexpr double TreeDeadOwnership = -0.4;
 // The reading of enclosed areas: their size, its depth and its positions.
 constexpr int MostAreaPoints = 8;
 // An area walled in by living strings: its points, and its empty points.
@@ -107,6 +115,51 @@ CFinalStatusJudge::CFinalStatusJudge()
       Boards(ReadingDepth) {}
 
 CFinalStatusJudge::~CFinalStatusJudge() = default;
+
+double CFinalStatusJudge::SearchOwnership(const CBoard& b, int attacker, int seed,
+                                          std::vector<float>& own) {
+  // The engine's tree search from the position with the attacker to move:
+  // TreePlayouts playouts on one thread from an empty tree, seeded, so that
+  // the same position always gives the same ownership. Its playouts may
+  // fill a dead shape's last shared liberty (the nakade rule of the
+  // program's search), without which they keep standing groups whose eye
+  // space the attacker kills. Answers the processor time it took (the
+  // search runs on a thread of its own).
+  timespec t0{}, t1{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t0);
+  if (!Searcher) {
+    Searcher = std::make_unique<CMCSearchPlayer>();
+    Searcher->SetMemorySize(1 << 13);
+    Searcher->Threads.SetThreadCount(1);
+    Searcher->UseBook = false;
+    Searcher->CountRootStats = true;
+    Searcher->ResignThreshold = 101;
+  }
+  CMCSearchPlayer& s = *Searcher;
+  s.Threads.SeedBase = seed;
+  s.Reset();
+  s.PlayoutBudget = TreePlayouts;
+  s.PlayoutBudgetOn = false;
+  CBoard board = b;
+  History hist = *b.HistoryPtr;
+  board.HistoryPtr = &hist;
+  board.Passes = 0;
+  if (board.ToMove != attacker) {
+    board.Play(PASS, 0);
+    board.Passes = 0;
+  }
+  const TimeControl noClock{0, 300, 0, 0};
+  const tsit situation{0, 1};
+  const bool libraryRule = NakadeFillsSharedLiberty.exchange(true);
+  s.Think(board, noClock, situation, true, nullptr);
+  NakadeFillsSharedLiberty = libraryRule;
+  // Root ownership, +1 the attacker's.
+  const RootAnalysis a = s.RootCandidates(1);
+  own.assign(P, 0.0f);
+  if (a.Ownership.size() == static_cast<size_t>(P)) own = a.Ownership;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t1);
+  return (t1.tv_sec - t0.tv_sec) + (t1.tv_nsec - t0.tv_nsec) * 1e-9;
+}
 
 void CFinalStatusJudge::Strings(const CBoard& b) {
   // String of each stone as the list of its stones, by the board's ids.
@@ -684,7 +737,7 @@ void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Option
   const double seconds = options.Seconds > 0 ? options.Seconds : DefaultSeconds();
   // The budget is processor time, so that a loaded machine does not change
   // the answer; the work caps bound it first on most positions.
-  const double deadline = processorStart + seconds;
+  double deadline = processorStart + seconds;
   *Hist = *position.HistoryPtr;
   *Given = position;
   Given->HistoryPtr = Hist.get();
@@ -784,6 +837,31 @@ void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Option
     if (forced[s] >= 0) alive[s] = forced[s];
   Unclear.erase(std::remove_if(Unclear.begin(), Unclear.end(), [&](int s) { return forced[s] >= 0; }),
                 Unclear.end());
+  // Unclear strings that barely live in the playouts: the tree search,
+  // the attacker moving first, takes off those it kills. Flat playouts keep
+  // such groups standing where the kill is a narrow sequence (an eye space
+  // filled from inside, a race won by one move). One search, against the
+  // colour with more such stones, while the budget leaves room for it.
+  double searchSeconds = 0;  // processor time of the search's thread
+  auto weak = [&](int s, int colour) {
+    return alive[s] && b.tBoard[Members[s][0]] == colour && StringShare(s) < WeakShare;
+  };
+  size_t weakStones[3] = {0, 0, 0};
+  for (int s : Unclear)
+    for (int c : {BLACK, WHITE})
+      if (weak(s, c)) weakStones[c] += Members[s].size();
+  const int weakColour = weakStones[WHITE] >= weakStones[BLACK] ? WHITE : BLACK;
+  if (weakStones[weakColour] > 0 && ThreadSeconds() - processorStart + TreeReserve <= seconds) {
+    std::vector<float> own;
+    searchSeconds = SearchOwnership(b, Opponent(weakColour) - 1, options.Seed * 1000 + 900 + Opponent(weakColour), own);
+    for (int s : Unclear) {
+      if (!weak(s, weakColour)) continue;
+      double mean = 0;
+      for (int p : Members[s]) mean -= own[p];
+      if (mean / Members[s].size() < TreeDeadOwnership) alive[s] = 0;
+    }
+  }
+  deadline -= searchSeconds;
   const size_t strings = Members.size();
   std::vector<int> defended(strings, 0), attacked(strings, 0);
   std::vector<int> savedDefended(strings, 0), savedAttacked(strings, 0);
@@ -975,7 +1053,7 @@ void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Option
   }
   v.Score = score;
   v.Seconds = SecondsSince(start);
-  v.ProcessorSeconds = ThreadSeconds() - processorStart;
+  v.ProcessorSeconds = ThreadSeconds() - processorStart + searchSeconds;
 }
 
 bool JudgeGame(const kairo::judge::Options& options, kairo::judge::Verdict& verdict) {

@@ -13,6 +13,7 @@
 namespace KR_NS {
 
 class CTerritoryPlayer;
+class CMCSearchPlayer;
 
 class CFinalStatusJudge {
  public:
@@ -36,6 +37,7 @@ class CFinalStatusJudge {
   bool SekiPoint(const CBoard& b, int p);
   bool SekiString(const CBoard& b, int s);
   int SearchedMove(CBoard& b);
+  double SearchOwnership(const CBoard& b, int attacker, int seed, std::vector<float>& own);
   bool PlayOut(const CBoard& start, int firstSide, int seed, double deadline,
                std::vector<char>& survived);
 
@@ -52,6 +54,7 @@ class CFinalStatusJudge {
 
   std::unique_ptr<CTerritoryPlayer> Estimator;  // the ownership playouts
   std::unique_ptr<CTerritoryPlayer> Mover;      // the play-outs' searched moves
+  std::unique_ptr<CMCSearchPlayer> Searcher;    // the tree search of weak groups
   std::unique_ptr<Counts> Sum;                  // ownership over every run
   std::unique_ptr<Counts> TrainedSum;           // the runs on the trained weights
   std::unique_ptr<History> Hist;                // the judged position's history
