@@ -16,6 +16,7 @@
 #include "GtpTestOptions.h"
 #include "KR-Multi.h"
 #include "SearchAccess.h"
+#include "TestScale.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ int At(const char* v, int size = Size) {
 
 // Rows top first: '#' black, 'O' white, '.' empty; as many rows as columns.
 Verdict Judge(const std::vector<const char*>& rows, int toMove, int komi = 0,
-              bool area = false) {
+              bool area = false, double seconds = 0) {
   const int size = static_cast<int>(rows.size());
   std::vector<int> stones((size + 2) * (size + 2), 3);
   int r = size;
@@ -46,6 +47,7 @@ Verdict Judge(const std::vector<const char*>& rows, int toMove, int komi = 0,
   }
   kairo::judge::Options options;
   options.AreaScoring = area;
+  options.Seconds = seconds;
   Verdict v;
   EXPECT_TRUE(kairo::judge::JudgePosition(size, stones.data(), toMove, komi, 0, 0, 0, options, v));
   return v;
@@ -419,7 +421,9 @@ TEST(FinalStatusJudge, SekiBesideDeadStonesOn19x19) {
 
 // Recorded 19x19 games, counted as here, where a large group stands in most
 // playouts but dies when the attacker moves first: the tree search takes it
-// off, with either side to move in the position.
+// off, with either side to move in the position. The search starts only
+// while the budget leaves room for it, so a sanitized build, many times
+// slower, gets more processor time.
 TEST(FinalStatusJudge, GroupsTheAttackerKillsMovingFirstOn19x19) {
   struct Case {
     const char* name;
@@ -458,9 +462,10 @@ TEST(FinalStatusJudge, GroupsTheAttackerKillsMovingFirstOn19x19) {
        {"B4", "B3", "C3", "D3", "D2", "E2", "E1", "F1", "A2"},
        {"B1", "C1", "B2"}},
   };
+  const double seconds = kairo::testing::EnvSet("KAIRO_SANITIZED") ? 5.0 : 0.0;
   for (const Case& c : cases) {
     for (int toMove : {0, 1}) {
-      const Verdict v = Judge(c.rows, toMove, 13);
+      const Verdict v = Judge(c.rows, toMove, 13, false, seconds);
       const std::set<int> dead(v.Dead.begin(), v.Dead.end());
       for (const char* p : c.dead)
         EXPECT_EQ(dead.count(At(p, 19)), 1u) << c.name << ": " << p << ", to move " << toMove << "\n"
