@@ -1,10 +1,12 @@
 // The final-status judge of one size build, compiled once per size like the
 // engine: works on the build's boards and territory players.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "CEngine.h"
@@ -29,6 +31,14 @@ double SecondsSince(Clock::time_point start) {
 double ThreadSeconds() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec + t.tv_nsec * 1e-9;
+}
+
+// Processor time of the whole process (the tree search runs on a thread of
+// its own), in seconds.
+double ProcessSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return t.tv_sec + t.tv_nsec * 1e-9;
 }
 
@@ -116,17 +126,18 @@ CFinalStatusJudge::CFinalStatusJudge()
 
 CFinalStatusJudge::~CFinalStatusJudge() = default;
 
-double CFinalStatusJudge::SearchOwnership(const CBoard& b, int attacker, int seed,
+double CFinalStatusJudge::SearchOwnership(const CBoard& b, int attacker, int seed, double seconds,
                                           std::vector<float>& own) {
   // The engine's tree search from the position with the attacker to move:
   // TreePlayouts playouts on one thread from an empty tree, seeded, so that
   // the same position always gives the same ownership. Its playouts may
   // fill a dead shape's last shared liberty (the nakade rule of the
   // program's search), without which they keep standing groups whose eye
-  // space the attacker kills. Answers the processor time it took (the
+  // space the attacker kills. A watch stops it once it has taken seconds of
+  // processor time, so that a slow machine cuts the search short rather
+  // than overrun the budget. Answers the processor time it took (the
   // search runs on a thread of its own).
-  timespec t0{}, t1{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t0);
+  const double start = ProcessSeconds();
   if (!Searcher) {
     Searcher = std::make_unique<CMCSearchPlayer>();
     Searcher->SetMemorySize(1 << 13);
@@ -150,15 +161,26 @@ double CFinalStatusJudge::SearchOwnership(const CBoard& b, int attacker, int see
   }
   const TimeControl noClock{0, 300, 0, 0};
   const tsit situation{0, 1};
+  std::atomic<bool> stop{false}, done{false};
+  std::thread watch([&] {
+    while (!done.load()) {
+      if (ProcessSeconds() - start > seconds) {
+        stop = true;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
   const bool libraryRule = NakadeFillsSharedLiberty.exchange(true);
-  s.Think(board, noClock, situation, true, nullptr);
+  s.Think(board, noClock, situation, true, &stop);
   NakadeFillsSharedLiberty = libraryRule;
+  done = true;
+  watch.join();
   // Root ownership, +1 the attacker's.
   const RootAnalysis a = s.RootCandidates(1);
   own.assign(P, 0.0f);
   if (a.Ownership.size() == static_cast<size_t>(P)) own = a.Ownership;
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t1);
-  return (t1.tv_sec - t0.tv_sec) + (t1.tv_nsec - t0.tv_nsec) * 1e-9;
+  return ProcessSeconds() - start;
 }
 
 void CFinalStatusJudge::Strings(const CBoard& b) {
@@ -853,7 +875,9 @@ void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Option
   const int weakColour = weakStones[WHITE] >= weakStones[BLACK] ? WHITE : BLACK;
   if (weakStones[weakColour] > 0 && ThreadSeconds() - processorStart + TreeReserve <= seconds) {
     std::vector<float> own;
-    searchSeconds = SearchOwnership(b, Opponent(weakColour) - 1, options.Seed * 1000 + 900 + Opponent(weakColour), own);
+    searchSeconds = SearchOwnership(b, Opponent(weakColour) - 1,
+                                    options.Seed * 1000 + 900 + Opponent(weakColour),
+                                    seconds - (ThreadSeconds() - processorStart), own);
     for (int s : Unclear) {
       if (!weak(s, weakColour)) continue;
       double mean = 0;

@@ -37,7 +37,8 @@ class CFinalStatusJudge {
   bool SekiPoint(const CBoard& b, int p);
   bool SekiString(const CBoard& b, int s);
   int SearchedMove(CBoard& b);
-  double SearchOwnership(const CBoard& b, int attacker, int seed, std::vector<float>& own);
+  double SearchOwnership(const CBoard& b, int attacker, int seed, double seconds,
+                         std::vector<float>& own);
   bool PlayOut(const CBoard& start, int firstSide, int seed, double deadline,
                std::vector<char>& survived);
 
