@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -40,6 +42,16 @@ double ProcessSeconds() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return t.tv_sec + t.tv_nsec * 1e-9;
+}
+
+// Lets side move first from board: the other side passes if it is to move,
+// and the pass count starts afresh.
+void GiveFirstMove(CBoard& board, int side) {
+  board.Passes = 0;
+  if (board.ToMove != side) {
+    board.Play(PASS, 0);
+    board.Passes = 0;
+  }
 }
 
 // A stone is clear once this share of the playouts agrees on its owner.
@@ -154,11 +166,7 @@ double CFinalStatusJudge::SearchOwnership(const CBoard& b, int attacker, int see
   CBoard board = b;
   History hist = *b.HistoryPtr;
   board.HistoryPtr = &hist;
-  board.Passes = 0;
-  if (board.ToMove != attacker) {
-    board.Play(PASS, 0);
-    board.Passes = 0;
-  }
+  GiveFirstMove(board, attacker);
   const TimeControl noClock{0, 300, 0, 0};
   const tsit situation{0, 1};
   std::atomic<bool> stop{false}, done{false};
@@ -306,11 +314,7 @@ bool CFinalStatusJudge::PlayOut(const CBoard& start, int firstSide, int seed, do
   CBoard board = start;  // the play-out's own board
   Mover->Seed(seed);
   Mover->PlayoutsPerRun = SearchPlayouts;
-  board.Passes = 0;
-  if (board.ToMove != firstSide) {
-    board.Play(PASS, 0);
-    board.Passes = 0;
-  }
+  GiveFirstMove(board, firstSide);
   const int most = std::min(A, 2 * static_cast<int>(Near.size()) + 10);
   for (int moves = 0; board.Passes < 2; ++moves) {
     // A move starts only while it and the end position's playouts, each
@@ -865,13 +869,11 @@ void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Option
   // filled from inside, a race won by one move). One search, against the
   // colour with more such stones, while the budget leaves room for it.
   double searchSeconds = 0;  // processor time of the search's thread
-  auto weak = [&](int s, int colour) {
-    return alive[s] && b.tBoard[Members[s][0]] == colour && StringShare(s) < WeakShare;
-  };
+  auto weak = [&](int s) { return alive[s] && StringShare(s) < WeakShare; };
+  auto colourOf = [&](int s) { return b.tBoard[Members[s][0]]; };
   size_t weakStones[3] = {0, 0, 0};
   for (int s : Unclear)
-    for (int c : {BLACK, WHITE})
-      if (weak(s, c)) weakStones[c] += Members[s].size();
+    if (weak(s)) weakStones[colourOf(s)] += Members[s].size();
   const int weakColour = weakStones[WHITE] >= weakStones[BLACK] ? WHITE : BLACK;
   if (weakStones[weakColour] > 0 && ThreadSeconds() - processorStart + TreeReserve <= seconds) {
     std::vector<float> own;
@@ -879,7 +881,7 @@ void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Option
                                     options.Seed * 1000 + 900 + Opponent(weakColour),
                                     seconds - (ThreadSeconds() - processorStart), own);
     for (int s : Unclear) {
-      if (!weak(s, weakColour)) continue;
+      if (!weak(s) || colourOf(s) != weakColour) continue;
       double mean = 0;
       for (int p : Members[s]) mean -= own[p];
       if (mean / Members[s].size() < TreeDeadOwnership) alive[s] = 0;
