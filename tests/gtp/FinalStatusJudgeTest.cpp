@@ -475,6 +475,57 @@ TEST(FinalStatusJudge, GroupsTheAttackerKillsMovingFirstOn19x19) {
   }
 }
 
+// Recorded 19x19 games, counted as here, where a group falls in most
+// playouts, which approach it from both sides at random, but stands when the
+// attacker moves first and plays it out: the tree search brings it back.
+TEST(FinalStatusJudge, GroupsTheAttackerCannotKillMovingFirstOn19x19) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> rows;
+    std::vector<const char*> alive;
+  };
+  const std::vector<Case> cases = {
+      // W+7.5. White's R10-T18 on the right side stands in 25% of the
+      // playouts; Black, moving first, leaves it standing.
+      {"a side group the playouts cut apart",
+       {". O . . O O O # # O . O . # . # . # .", "O . O . . O # # O . . O # # # O # # O",
+        "# O O O O O # # O O O O O O # O O # O", "# # # # O # # O . . O O # # # # O O .",
+        ". # . # # # O O . # O # # # . O # O O", "# O O O . # # O . . O O # # O O # O .",
+        "# # # . . # O O . . . # O # # # # O .", "O # # O . # O # O O O # O O O # # O O",
+        "O O # O # # O # # O # O . . O # O O #", "O O O # # # O O # # # O O O O O # # #",
+        "# # O O . # . # # # O O # # O O # . .", "# . # O . # # # . # O # . # O # . O .",
+        "# # # O O O O # # O O # # . # # # # #", "O O # O # O O O O . # O O # # O O O #",
+        ". # . # # # O . # . O O # # # # # O #", ". . # # . # O . . O O # # O # O # O O",
+        ". . . # # O O . . . O # . O O O O . O", ". . . # # # O O . . O # O . . . . O .",
+        ". . . . # # # O . . . O . O . . . . O"},
+       {"R11", "S11", "S13", "S15", "S16", "T12", "T17", "T18", "Q17", "Q18"}},
+      // B+10.5. Black's N13-P17 at the top stands in 26% of the playouts;
+      // White, moving first, leaves it standing.
+      {"a group in a race the playouts lose",
+       {". . . . . . . # . # O # # O O O . . .", ". . . . . # # # # # O O # # O O . . .",
+        ". . . # # . . # . # . O . # # O O . .", ". . # # . # . . . # # O . # O # . . .",
+        "# # O . . O # # # O O O . # O O . . .", "# O # # . . # O O # # O # # # O O . .",
+        "O O # O O # # O O O # # O O O O . O O", ". O O # # # O O O O # . # O . . . O #",
+        ". . O . . O . O # # # # # O . O O # #", ". . O # # O . O . # O O # # O O # # .",
+        "O O O # # O O # # O O O O # # O # . .", "# # O O O O O # O # # . O O # # . # .",
+        "# . # O # # O # O O # O . O O # . . #", ". # # # O # O # # O O O O . # O # # O",
+        ". # O O O # # # . # # O . . . O O O O", ". # # O O # O # . . # O O O O O O # O",
+        "# # O # O O O # # # O O # # O # # # O", "# O O . O O # # # . # # # . # . # O O",
+        "# # O . . O O # # . . . . # . # . # ."},
+       {"M19", "N18", "N19", "O14", "O15", "O16", "O17", "O18", "P14", "P17"}},
+  };
+  const double seconds = kairo::testing::EnvSet("KAIRO_SANITIZED") ? 5.0 : 0.0;
+  for (const Case& c : cases) {
+    for (int toMove : {0, 1}) {
+      const Verdict v = Judge(c.rows, toMove, 13, false, seconds);
+      const std::set<int> dead(v.Dead.begin(), v.Dead.end());
+      for (const char* p : c.alive)
+        EXPECT_EQ(dead.count(At(p, 19)), 0u) << c.name << ": " << p << ", to move " << toMove << "\n"
+                                            << Drawn(v);
+    }
+  }
+}
+
 // Columns of both colours face each other across empty points: dame. With
 // a gap in White's wall the boundary is not finished: its dame are noted.
 TEST(FinalStatusJudge, DameAndAnUnfinishedBoundary) {

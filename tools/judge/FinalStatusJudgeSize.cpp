@@ -66,15 +66,19 @@ constexpr double TrainedDeadShare = 0.3;
 // Careful play-outs of an unclear position, and the playouts of each move.
 constexpr int MostPlayOuts = 6;
 constexpr int SearchPlayouts = 48;
-// The tree search of unclear strings that barely live in the playouts: the
-// most share of the playouts such a string may have, the search's playouts,
-// the processor time the judgement must still have to start it (a search
-// takes at most about half of it), and the mean ownership of its stones
-// (its colour's, -1..1) below which the attacker, moving first, kills it.
+// The tree search of unclear strings on which the playouts disagree: the
+// most share of the playouts a living string may have (it barely lives),
+// the least share of the trained playouts a dead string may have (they
+// leave it standing), the search's playouts, the processor time the
+// judgement must still have to start it (a search takes at most about half
+// of it), and the mean ownership of a string's stones (its colour's, -1..1)
+// below which the attacker, moving first, kills it and above which it holds.
 constexpr double WeakShare = 0.65;
+constexpr double DoubtfulTrainedShare = 0.5;
 constexpr int TreePlayouts = N == 19 ? 2000 : N == 13 ? 2000 : 1000;
 constexpr double TreeReserve = N == 19 ? 0.6 : N == 13 ? 0.3 : 0.12;
 constexpr double TreeDeadOwnership = -0.4;
+constexpr double TreeLiveOwnership = 0.4;
 // The reading of enclosed areas: their size, its depth and its positions.
 constexpr int MostAreaPoints = 8;
 // An area walled in by living strings: its points, and its empty points.
@@ -863,28 +867,37 @@ void CFinalStatusJudge::Judge(const CBoard& position, const kairo::judge::Option
     if (forced[s] >= 0) alive[s] = forced[s];
   Unclear.erase(std::remove_if(Unclear.begin(), Unclear.end(), [&](int s) { return forced[s] >= 0; }),
                 Unclear.end());
-  // Unclear strings that barely live in the playouts: the tree search,
-  // the attacker moving first, takes off those it kills. Flat playouts keep
-  // such groups standing where the kill is a narrow sequence (an eye space
-  // filled from inside, a race won by one move). One search, against the
-  // colour with more such stones, while the budget leaves room for it.
+  // Unclear strings on which the playouts disagree: the tree search, the
+  // attacker moving first, decides them. A string that barely lives in the
+  // playouts dies if the search kills it: flat playouts keep such groups
+  // standing where the kill is a narrow sequence (an eye space filled from
+  // inside, a race won by one move). A string that the settling playouts
+  // take off but the trained ones often leave standing lives if the search
+  // cannot kill it: playouts that approach a group from both sides at
+  // random capture groups that hold once the attacker must play them out.
+  // One search, against the colour with more such stones, while the budget
+  // leaves room for it.
   double searchSeconds = 0;  // processor time of the search's thread
   auto weak = [&](int s) { return alive[s] && StringShare(s) < WeakShare; };
+  auto doubtful = [&](int s) { return !alive[s] && StringShare(s, *TrainedSum) >= DoubtfulTrainedShare; };
   auto colourOf = [&](int s) { return b.tBoard[Members[s][0]]; };
-  size_t weakStones[3] = {0, 0, 0};
+  size_t searchedStones[3] = {0, 0, 0};
   for (int s : Unclear)
-    if (weak(s)) weakStones[colourOf(s)] += Members[s].size();
-  const int weakColour = weakStones[WHITE] >= weakStones[BLACK] ? WHITE : BLACK;
-  if (weakStones[weakColour] > 0 && ThreadSeconds() - processorStart + TreeReserve <= seconds) {
+    if (weak(s) || doubtful(s)) searchedStones[colourOf(s)] += Members[s].size();
+  const int colour = searchedStones[WHITE] >= searchedStones[BLACK] ? WHITE : BLACK;
+  if (searchedStones[colour] > 0 && ThreadSeconds() - processorStart + TreeReserve <= seconds) {
     std::vector<float> own;
-    searchSeconds = SearchOwnership(b, Opponent(weakColour) - 1,
-                                    options.Seed * 1000 + 900 + Opponent(weakColour),
+    searchSeconds = SearchOwnership(b, Opponent(colour) - 1, options.Seed * 1000 + 900 + Opponent(colour),
                                     seconds - (ThreadSeconds() - processorStart), own);
     for (int s : Unclear) {
-      if (!weak(s) || colourOf(s) != weakColour) continue;
+      if (colourOf(s) != colour) continue;
       double mean = 0;
       for (int p : Members[s]) mean -= own[p];
-      if (mean / Members[s].size() < TreeDeadOwnership) alive[s] = 0;
+      mean /= Members[s].size();
+      if (weak(s) && mean < TreeDeadOwnership)
+        alive[s] = 0;
+      else if (doubtful(s) && mean > TreeLiveOwnership)
+        alive[s] = 1;
     }
   }
   deadline -= searchSeconds;
