@@ -419,12 +419,13 @@ TEST(FinalStatusJudge, SekiBesideDeadStonesOn19x19) {
   }
 }
 
-// Recorded 19x19 games, counted as here, where a large group stands in most
-// playouts but dies when the attacker moves first: the tree search takes it
-// off, with either side to move in the position. The search starts only
-// while the budget leaves room for it, so a sanitized build, many times
-// slower, gets more processor time.
-TEST(FinalStatusJudge, GroupsTheAttackerKillsMovingFirstOn19x19) {
+// Recorded 19x19 games, counted as here, where the playouts misjudge a large
+// group that the tree search, the attacker moving first, settles: one that
+// stands in most playouts but dies, and one that falls in most (they
+// approach it from both sides at random) but stands; with either side to
+// move in the position. The search starts only while the budget leaves room
+// for it, so a sanitized build, many times slower, gets more processor time.
+TEST(FinalStatusJudge, GroupsTheTreeSearchSettlesOn19x19) {
   struct Case {
     const char* name;
     std::vector<const char*> rows;
@@ -461,30 +462,6 @@ TEST(FinalStatusJudge, GroupsTheAttackerKillsMovingFirstOn19x19) {
         ". O O . # # O O # # # # . # O O . . ."},
        {"B4", "B3", "C3", "D3", "D2", "E2", "E1", "F1", "A2"},
        {"B1", "C1", "B2"}},
-  };
-  const double seconds = kairo::testing::EnvSet("KAIRO_SANITIZED") ? 5.0 : 0.0;
-  for (const Case& c : cases) {
-    for (int toMove : {0, 1}) {
-      const Verdict v = Judge(c.rows, toMove, 13, false, seconds);
-      const std::set<int> dead(v.Dead.begin(), v.Dead.end());
-      for (const char* p : c.dead)
-        EXPECT_EQ(dead.count(At(p, 19)), 1u) << c.name << ": " << p << ", to move " << toMove << "\n"
-                                            << Drawn(v);
-      for (const char* p : c.alive) EXPECT_EQ(dead.count(At(p, 19)), 0u) << c.name << ": " << p;
-    }
-  }
-}
-
-// Recorded 19x19 games, counted as here, where a group falls in most
-// playouts, which approach it from both sides at random, but stands when the
-// attacker moves first and plays it out: the tree search brings it back.
-TEST(FinalStatusJudge, GroupsTheAttackerCannotKillMovingFirstOn19x19) {
-  struct Case {
-    const char* name;
-    std::vector<const char*> rows;
-    std::vector<const char*> alive;
-  };
-  const std::vector<Case> cases = {
       // W+7.5. White's R10-T18 on the right side stands in 25% of the
       // playouts; Black, moving first, leaves it standing.
       {"a side group the playouts cut apart",
@@ -498,6 +475,7 @@ TEST(FinalStatusJudge, GroupsTheAttackerCannotKillMovingFirstOn19x19) {
         ". # . # # # O . # . O O # # # # # O #", ". . # # . # O . . O O # # O # O # O O",
         ". . . # # O O . . . O # . O O O O . O", ". . . # # # O O . . O # O . . . . O .",
         ". . . . # # # O . . . O . O . . . . O"},
+       {},
        {"R11", "S11", "S13", "S15", "S16", "T12", "T17", "T18", "Q17", "Q18"}},
       // B+10.5. Black's N13-P17 at the top stands in 26% of the playouts;
       // White, moving first, leaves it standing.
@@ -512,6 +490,7 @@ TEST(FinalStatusJudge, GroupsTheAttackerCannotKillMovingFirstOn19x19) {
         ". # O O O # # # . # # O . . . O O O O", ". # # O O # O # . . # O O O O O O # O",
         "# # O # O O O # # # O O # # O # # # O", "# O O . O O # # # . # # # . # . # O O",
         "# # O . . O O # # . . . . # . # . # ."},
+       {},
        {"M19", "N18", "N19", "O14", "O15", "O16", "O17", "O18", "P14", "P17"}},
   };
   const double seconds = kairo::testing::EnvSet("KAIRO_SANITIZED") ? 5.0 : 0.0;
@@ -519,6 +498,9 @@ TEST(FinalStatusJudge, GroupsTheAttackerCannotKillMovingFirstOn19x19) {
     for (int toMove : {0, 1}) {
       const Verdict v = Judge(c.rows, toMove, 13, false, seconds);
       const std::set<int> dead(v.Dead.begin(), v.Dead.end());
+      for (const char* p : c.dead)
+        EXPECT_EQ(dead.count(At(p, 19)), 1u) << c.name << ": " << p << ", to move " << toMove << "\n"
+                                            << Drawn(v);
       for (const char* p : c.alive)
         EXPECT_EQ(dead.count(At(p, 19)), 0u) << c.name << ": " << p << ", to move " << toMove << "\n"
                                             << Drawn(v);
