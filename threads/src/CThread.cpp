@@ -2,6 +2,10 @@
 
 #include "FatalError.h"
 
+#if !defined(_WIN32)
+#include <time.h>
+#endif
+
 namespace kairo {
 
 namespace {
@@ -24,6 +28,16 @@ void CThread::Start() {
   Running = 1;
 }
 
+double CThread::ProcessorSeconds() const {
+  FILETIME created, exited, kernel, user;
+  if (!Running || !GetThreadTimes(hThread, &created, &exited, &kernel, &user)) return 0;
+  // Both in units of 100 ns.
+  auto ticks = [](const FILETIME& t) {
+    return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
+  };
+  return (ticks(kernel) + ticks(user)) * 1e-7;
+}
+
 void CThread::Join() {
   if (!Running) return;
   WaitForSingleObject(hThread, INFINITE);
@@ -44,6 +58,13 @@ void CThread::Start() {
   int failed = pthread_create(&hThread, nullptr, &CThread::Entry, this);
   FatalIf(failed != 0, "!hThread", Source, StartLine);
   Running = 1;
+}
+
+double CThread::ProcessorSeconds() const {
+  clockid_t clock;
+  timespec t{};
+  if (!Running || pthread_getcpuclockid(hThread, &clock) != 0 || clock_gettime(clock, &t) != 0) return 0;
+  return t.tv_sec + t.tv_nsec * 1e-9;
 }
 
 void CThread::Join() {

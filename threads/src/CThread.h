@@ -22,6 +22,8 @@ class CThread {
   // Waits for the running thread to end and releases it; nothing if none runs.
   void Join();
   bool IsRunning() const { return Running != 0; }
+  // Processor time the running thread has used, in seconds; 0 when none runs.
+  double ProcessorSeconds() const;
 
  protected:
   virtual void Run() = 0;

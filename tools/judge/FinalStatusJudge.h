@@ -44,7 +44,7 @@ struct Verdict {
   int Playouts = 0;               // ownership playouts run
   int PlayOuts = 0;               // careful play-outs finished
   double Seconds = 0;             // time taken
-  double ProcessorSeconds = 0;    // processor time of the judging thread
+  double ProcessorSeconds = 0;    // processor time of the judging thread and its search
 };
 
 // Judges the current game of the library's current size build (the engine

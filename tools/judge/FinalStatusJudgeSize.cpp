@@ -36,14 +36,6 @@ double ThreadSeconds() {
   return t.tv_sec + t.tv_nsec * 1e-9;
 }
 
-// Processor time of the whole process (the tree search runs on a thread of
-// its own), in seconds.
-double ProcessSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return t.tv_sec + t.tv_nsec * 1e-9;
-}
-
 // Lets side move first from board: the other side passes if it is to move,
 // and the pass count starts afresh.
 void GiveFirstMove(CBoard& board, int side) {
@@ -149,11 +141,11 @@ double CFinalStatusJudge::SearchOwnership(const CBoard& b, int attacker, int see
   // the same position always gives the same ownership. Its playouts may
   // fill a dead shape's last shared liberty (the nakade rule of the
   // program's search), without which they keep standing groups whose eye
-  // space the attacker kills. A watch stops it once it has taken seconds of
-  // processor time, so that a slow machine cuts the search short rather
-  // than overrun the budget. Answers the processor time it took (the
-  // search runs on a thread of its own).
-  const double start = ProcessSeconds();
+  // space the attacker kills. A watch stops it once its thread has taken
+  // seconds of processor time, so that a slow machine cuts the search short
+  // rather than overrun the budget, whatever else the host runs beside it.
+  // Answers the processor time of the search's thread (the caller's own
+  // share of the search is on the caller's clock).
   if (!Searcher) {
     Searcher = std::make_unique<CMCSearchPlayer>();
     Searcher->SetMemorySize(1 << 13);
@@ -163,6 +155,8 @@ double CFinalStatusJudge::SearchOwnership(const CBoard& b, int attacker, int see
     Searcher->ResignThreshold = 101;
   }
   CMCSearchPlayer& s = *Searcher;
+  const kairo::CThread& worker = s.Threads.Thread(0);
+  const double start = worker.ProcessorSeconds();
   s.Threads.SeedBase = seed;
   s.Reset();
   s.PlayoutBudget = TreePlayouts;
@@ -176,7 +170,7 @@ double CFinalStatusJudge::SearchOwnership(const CBoard& b, int attacker, int see
   std::atomic<bool> stop{false}, done{false};
   std::thread watch([&] {
     while (!done.load()) {
-      if (ProcessSeconds() - start > seconds) {
+      if (worker.ProcessorSeconds() - start > seconds) {
         stop = true;
         return;
       }
@@ -192,7 +186,7 @@ double CFinalStatusJudge::SearchOwnership(const CBoard& b, int attacker, int see
   const RootAnalysis a = s.RootCandidates(1);
   own.assign(P, 0.0f);
   if (a.Ownership.size() == static_cast<size_t>(P)) own = a.Ownership;
-  return ProcessSeconds() - start;
+  return worker.ProcessorSeconds() - start;
 }
 
 void CFinalStatusJudge::Strings(const CBoard& b) {
