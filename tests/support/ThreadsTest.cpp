@@ -111,6 +111,13 @@ TEST(CThread, JoinWithoutStartReturnsAndStartTwiceMakesOneThread) {
   EXPECT_EQ(t.Runs.load(), 2);
 }
 
+// Processor time of the calling thread, in seconds.
+double OwnSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec + t.tv_nsec * 1e-9;
+}
+
 // A thread's processor time is its own work: it does not grow while the
 // thread waits and another keeps the processor busy, and it takes in what the
 // thread spends. Read by the owner while the thread runs, as a watch does.
@@ -123,29 +130,20 @@ TEST(CThread, ProcessorSecondsCountOnlyTheThreadsOwnWork) {
     void Run() override {
       while (Phase.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       // Works until its own clock shows 50 ms.
-      const double start = Own();
-      while (Own() - start < 0.05) {
+      const double start = OwnSeconds();
+      while (OwnSeconds() - start < 0.05) {
       }
       Phase = 2;
       while (Phase.load() != 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-
-   private:
-    static double Own() {
-      timespec t{};
-      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-      return t.tv_sec + t.tv_nsec * 1e-9;
     }
   } worker;
   EXPECT_EQ(worker.ProcessorSeconds(), 0.0);  // no thread runs
   worker.Start();
   const double before = worker.ProcessorSeconds();
   // The caller works for 100 ms of its own processor time meanwhile.
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  const double mine = t.tv_sec + t.tv_nsec * 1e-9;
-  for (double now = mine; now - mine < 0.1; now = t.tv_sec + t.tv_nsec * 1e-9)
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  const double mine = OwnSeconds();
+  while (OwnSeconds() - mine < 0.1) {
+  }
   const double waited = worker.ProcessorSeconds() - before;
   EXPECT_LT(waited, 0.03);
   worker.Phase = 1;
